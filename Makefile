@@ -1,0 +1,12 @@
+# Thin front door; CMake does the work.
+.PHONY: run test build bench clean
+run:
+	@bash tools/run.sh $(ARGS)
+test:
+	@bash tools/test.sh
+build:
+	@bash tools/setup.sh && cmake -S . -B build >/dev/null && cmake --build build -j $$(nproc)
+bench: build
+	@bash tools/bench.sh
+clean:
+	rm -rf build build-asan build-tsan

@@ -1,0 +1,6 @@
+// SSB push-to-talk and the TX/RX indicator.
+#pragma once
+
+void TogglePtt();
+void UpdateTxIndicator();
+void ShowTxMark();

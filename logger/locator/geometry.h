@@ -1,0 +1,9 @@
+// Locator geometry: well-formedness, locator to position, distance and azimuth.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+bool LocatorError(const std::string& locator, const std::string& exempt);
+void LocatorToLonLat(const std::string& locator, double& lon, double& lat);
+void DistanceAzimuth(double lat1, double lat2, double lon1, double lon2, int16_t& km, double& azimuth);
