@@ -36,3 +36,6 @@ void FillBar(int column, int row, int width);
 // The console's snow-check setting: there is no CGA here, so it exists and is off.
 void SetSnowCheck(bool on);
 bool SnowCheck();
+
+// Forgets every open window without restoring the screen (a new program run).
+void ResetWindows();

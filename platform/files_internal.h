@@ -1,0 +1,14 @@
+// Inside platform/: the working directory and the file-fault seam.
+#pragma once
+
+#include <string>
+
+namespace pc::detail {
+
+void SetWorkingDirectory(const std::string& path);  // "" = the process's current directory
+// The nth (1-based, counted from now) operation of a kind fails with errno err.
+// Kinds: "open", "read", "write", "fsync", "rename".
+void InjectFileFault(const std::string& kind, int nth, int err);
+void ClearFileFaults();
+
+}  // namespace pc::detail
