@@ -22,6 +22,14 @@ void CursorHidden();
 // EditField exit codes.
 constexpr uint8_t kExitEnter = 0, kExitTab = 1, kExitUp = 3, kExitDown = 4, kExitEsc = 5, kExitEditing = 255;
 
+// The editors' state: the cursor column of EditField, shared by all fields,
+// and whether a typed character was stored since the caller last cleared it.
+struct InputState {
+  int field_cursor = 1;   // 1 .. width (may stand one past a full text)
+  bool modified = false;
+};
+extern InputState input_state;
+
 void EditField(int column, int row, int width, std::string& text, uint8_t& exit_code);
 bool EditFieldModified();        // set when EditField stored a typed character
 void ClearEditFieldModified();

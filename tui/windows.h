@@ -37,5 +37,16 @@ void FillBar(int column, int row, int width);
 void SetSnowCheck(bool on);
 bool SnowCheck();
 
+// The toolkit's window state: the stack of open windows and the console's
+// snow-check setting.
+struct WindowsState {
+  // Window stack: the most recently opened window and how many are open.
+  WindowFrame* top = nullptr;
+  int count = 0;
+  // Fast writes wait for the horizontal retrace (CGA snow) when set.
+  bool snow_check = false;
+};
+extern WindowsState windows_state;
+
 // Forgets every open window without restoring the screen (a new program run).
 void ResetWindows();
