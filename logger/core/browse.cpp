@@ -1,0 +1,231 @@
+// Moving the entry line through the log, and the two small dialogs that edit
+// a contact's time and date and the logger's clock.
+//
+// The invariant kept by every move: row EntryRow of the log window shows
+// contact CurrentQso, row r shows contact CurrentQso - EntryRow + r, and
+// CurrentQso stays in 1..NextQso. The moves store nothing. Rows for numbers
+// beyond the records allocated for the band are drawn blank, so no record
+// beyond the capacity is ever read. The clock dialog moves the logger's own
+// clock offset; the system clock is never touched.
+#include "logger/core/browse.h"
+
+#include <string>
+
+#include "logger/core/core_state.h"
+#include "logger/core/editors.h"
+#include "logger/core/entry_loop.h"
+#include "platform/pc.h"
+#include "tui/input.h"
+#include "tui/utils.h"
+#include "tui/windows.h"
+
+namespace {
+
+constexpr int kLogRows = 8;
+
+// Two characters of a clock text as a number; anything that is not one
+// counts as 0.
+int NumberAt(const std::string& text, size_t pos) {
+  int32_t value = 0;
+  if (pos >= text.size() || !StrToInt(text.substr(pos, 2), value) || value < 0) return 0;
+  return value;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool ValidDate(int year, int month, int day) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+void WriteLabel(int row, const std::string& label, const std::string& value) {
+  pc::GotoXY(2, row);
+  pc::Write(label + value);
+}
+
+// The moves that end on a known row put the cursor at the call field.
+void CursorToCall() { pc::GotoXY(8, core.entry_row); }
+
+}  // namespace
+
+void RedrawLogWindow(int direction) {
+  const int first = direction == 0 ? core.current_qso : core.current_qso - (kLogRows - 1);
+  for (int row = 1; row <= kLogRows; ++row) {
+    const int n = first + row - 1;
+    if (InLog(n)) {
+      DrawLogLine(n, row);
+    } else {
+      pc::GotoXY(1, row);
+      pc::ClrEol();
+    }
+  }
+}
+
+void LineUp() {
+  if (core.current_qso <= 1) return;
+  --core.current_qso;
+  if (core.entry_row == 1) {
+    RedrawLogWindow(0);
+  } else {
+    --core.entry_row;
+  }
+}
+
+void LineDown() {
+  if (core.current_qso >= core.next_qso) return;
+  ++core.current_qso;
+  if (core.entry_row == kLogRows) {
+    RedrawLogWindow(1);
+  } else {
+    ++core.entry_row;
+  }
+}
+
+void PageUp() {
+  CursorHidden();
+  for (int i = 0; i < kLogRows && core.current_qso > 1; ++i) LineUp();
+  RestoreEditCursor();
+}
+
+void PageDown() {
+  CursorHidden();
+  for (int i = 0; i < kLogRows && core.current_qso < core.next_qso; ++i) LineDown();
+  RestoreEditCursor();
+}
+
+void ScrollToStart() {
+  CursorHidden();
+  while (core.current_qso > 1) {
+    LineUp();
+    if (pc::KeyPressed()) break;
+  }
+  FlushKeys();
+  RestoreEditCursor();
+}
+
+void ScrollToEnd() {
+  CursorHidden();
+  while (core.current_qso < core.next_qso) {
+    LineDown();
+    if (pc::KeyPressed()) break;
+  }
+  FlushKeys();
+  RestoreEditCursor();
+}
+
+void JumpToStart() {
+  if (core.next_qso < kLogRows) return;  // the whole log is on the screen
+  core.current_qso = 1;
+  core.entry_row = 1;
+  RedrawLogWindow(0);
+  CursorToCall();
+}
+
+void JumpToEnd() {
+  if (core.next_qso < kLogRows) return;
+  core.current_qso = core.next_qso;
+  core.entry_row = kLogRows;
+  RedrawLogWindow(1);
+  CursorToCall();
+}
+
+void JumpToQso() {
+  OpenWindow(23, 22, 41, 24, " JUMP TO ", 11, 12);
+  pc::ClrScr();
+  pc::TextColor(15);
+  pc::GotoXY(3, 1);
+  pc::Write("QSO Nr : ");
+  const std::string text = pc::ReadLine(5);
+  CloseWindow();
+
+  int32_t n = 0;
+  if (!StrToInt(Trimmed(text), n) || n < 1 || n >= core.next_qso) return;
+  core.current_qso = static_cast<uint16_t>(n);
+  core.entry_row = 1;
+  RedrawLogWindow(0);
+  CursorToCall();
+}
+
+void EditQsoTime() {
+  if (!InLog(core.current_qso)) return;
+  QsoRecord& q = EntryQso();
+  std::string time = q.time.Get();
+  std::string date = q.date.Get();
+
+  pc::TextBackground(5);
+  OpenWindow(35, 10, 62, 13, " " + q.call.Get() + " ", 10, 11);
+  pc::ClrScr();
+  WriteLabel(1, "TIME : ", time);
+  WriteLabel(2, "DATE : ", date);
+
+  bool on_time = true;
+  for (;;) {
+    uint8_t exit_code = kExitEditing;
+    if (on_time) {
+      EditField(9, 1, 5, time, exit_code);
+      if (exit_code == kExitEsc) break;
+      if (exit_code == kExitEnter) q.time.Set(time.substr(0, 4));
+      on_time = false;
+    } else {
+      EditField(9, 2, 7, date, exit_code);
+      if (exit_code == kExitUp || exit_code == kExitDown) {
+        on_time = true;
+        continue;
+      }
+      if (exit_code == kExitEnter) q.date.Set(date.substr(0, 6));
+      break;
+    }
+  }
+
+  CloseWindow();
+  pc::TextBackground(2);
+}
+
+void ClockDialog() {
+  ClearEditFieldModified();
+  std::string date = DateText();
+  std::string time = TimeHHMM();
+
+  pc::TextBackground(2);
+  OpenWindow(45, 10, 72, 13, " GMT OK? ", 10, 11);
+  pc::ClrScr();
+  WriteLabel(1, "TIME : ", time);
+  WriteLabel(2, "DATE : ", date);
+
+  bool on_time = true;
+  for (;;) {
+    uint8_t exit_code = kExitEditing;
+    if (on_time) {
+      EditField(9, 1, 5, time, exit_code);
+      if (exit_code == kExitEsc) break;
+      // Enter on an untouched dialog leaves the clock alone.
+      if (exit_code == kExitEnter && EditFieldModified()) {
+        const int hour = NumberAt(time, 0), minute = NumberAt(time, 2);
+        if (hour <= 23 && minute <= 59) pc::SetTime(hour, minute, 0, 0);
+      }
+      on_time = false;
+    } else {
+      EditField(9, 2, 7, date, exit_code);
+      if (exit_code == kExitUp || exit_code == kExitDown) {
+        on_time = true;
+        continue;
+      }
+      if (exit_code == kExitEnter) {
+        const int day = NumberAt(date, 0), month = NumberAt(date, 2), year_digits = NumberAt(date, 4);
+        const int year = year_digits + (year_digits <= 50 ? 2000 : 1900);
+        // Like the DOS clock service, an impossible date is not set.
+        if (ValidDate(year, month, day)) pc::SetDate(year, month, day);
+      }
+      break;
+    }
+  }
+
+  CloseWindow();
+  pc::TextBackground(2);
+}
