@@ -1,0 +1,455 @@
+// The keying devices behind COM1..COM4 and LPT1..LPT3, and the port report.
+//
+// A port's device comes from QUOKALOG_COMn / QUOKALOG_LPTn when any variable
+// of that kind is set (an empty value means "no device for this port");
+// otherwise from discovery in a stable order. Three kinds of device:
+//   serial   a tty: bit 0 of the modem control register drives DTR, bit 1 RTS
+//            (TIOCMGET/TIOCMSET, the other modem bits kept); opened without
+//            becoming the controlling terminal, both lines cleared at once and
+//            HUPCL set, so the kernel drops them on close even after a crash.
+//   parallel ppdev: the control register's own bits through PPWCONTROL.
+//   sim:PATH a text log of every register write (format at SimDevice).
+// A device that cannot be opened is not present; the reason is kept for the
+// report. The port table is filled by the foreground before the timer starts
+// and emptied after it stops; in between the tick and a fatal-signal handler
+// only call WriteLines/Release, which touch nothing but open descriptors.
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/devices/devices.h"
+
+namespace pc::detail {
+namespace {
+
+constexpr int kSerialPorts = 4;
+constexpr int kParallelPorts = 3;
+constexpr uint16_t kSerialBases[kSerialPorts] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr uint16_t kParallelBases[kParallelPorts] = {0x378, 0x278, 0x3BC};
+
+// Control register bits 0 (strobe), 1 (auto feed) and 3 (select in) are
+// inverted at the connector: set means the line is inactive, so setting all
+// three releases key and PTT.
+constexpr uint8_t kParallelReleasedBits = 0x0B;
+constexpr uint8_t kSerialKeyingBits = 0x0B;  // DTR, RTS and OUT2 cleared on release
+
+// errno text as a std::string (strerror is not thread-safe).
+std::string ErrnoText(int err) {
+  char buffer[128];
+  return std::string(strerror_r(err, buffer, sizeof buffer));
+}
+
+// --- Serial -----------------------------------------------------------------
+
+class SerialDevice : public PortDevice {
+ public:
+  SerialDevice(int fd, std::string path, std::string source)
+      : fd_(fd), path_(std::move(path)), source_(std::move(source)) {}
+  ~SerialDevice() override {
+    Release();
+    ::close(fd_);  // HUPCL: the kernel drops DTR and RTS here as well
+  }
+
+  void WriteLines(uint8_t value) override {
+    int bits = 0;
+    if (::ioctl(fd_, TIOCMGET, &bits) != 0) return;  // unplugged: nothing to key
+    bits = (value & 0x01) ? (bits | TIOCM_DTR) : (bits & ~TIOCM_DTR);
+    bits = (value & 0x02) ? (bits | TIOCM_RTS) : (bits & ~TIOCM_RTS);
+    ::ioctl(fd_, TIOCMSET, &bits);
+  }
+  void Release() override {
+    int bits = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd_, TIOCMBIC, &bits);
+  }
+  std::string Describe() const override { return path_ + " (" + source_ + ")"; }
+
+ private:
+  int fd_;
+  std::string path_;
+  std::string source_;
+};
+
+// Opens a serial device with both lines down; on failure returns null and
+// sets reason.
+std::unique_ptr<PortDevice> OpenSerial(const std::string& path, const std::string& source, std::string& reason) {
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = ErrnoText(errno);
+    return nullptr;
+  }
+  int bits = TIOCM_DTR | TIOCM_RTS;
+  if (::ioctl(fd, TIOCMBIC, &bits) != 0) {
+    reason = "not a serial port: " + ErrnoText(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  termios tio;
+  if (::tcgetattr(fd, &tio) == 0) {
+    tio.c_cflag |= HUPCL | CLOCAL;
+    ::tcsetattr(fd, TCSANOW, &tio);
+  }
+  return std::make_unique<SerialDevice>(fd, path, source);
+}
+
+// --- Parallel ---------------------------------------------------------------
+
+class ParallelDevice : public PortDevice {
+ public:
+  ParallelDevice(int fd, uint8_t control, std::string path, std::string source)
+      : fd_(fd), control_(control), path_(std::move(path)), source_(std::move(source)) {}
+  ~ParallelDevice() override {
+    Release();
+    ::ioctl(fd_, PPRELEASE);
+    ::close(fd_);
+  }
+
+  void WriteLines(uint8_t value) override {
+    control_.store(value, std::memory_order_relaxed);
+    unsigned char byte = value;
+    ::ioctl(fd_, PPWCONTROL, &byte);
+  }
+  void Release() override {
+    WriteLines(static_cast<uint8_t>(control_.load(std::memory_order_relaxed) | kParallelReleasedBits));
+  }
+  std::string Describe() const override { return path_ + " (" + source_ + ")"; }
+
+ private:
+  int fd_;
+  std::atomic<uint8_t> control_;  // last value written: Release keeps its other bits
+  std::string path_;
+  std::string source_;
+};
+
+std::unique_ptr<PortDevice> OpenParallel(const std::string& path, const std::string& source, std::string& reason) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    reason = ErrnoText(errno);
+    return nullptr;
+  }
+  if (::ioctl(fd, PPCLAIM) != 0) {
+    reason = "cannot claim the port: " + ErrnoText(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  unsigned char control = 0;
+  ::ioctl(fd, PPRCONTROL, &control);
+  auto device = std::make_unique<ParallelDevice>(fd, control, path, source);
+  device->Release();
+  return device;
+}
+
+// --- Simulated ----------------------------------------------------------------
+
+// Log line, one per register write, flushed by a single write(2):
+//   "<fast ticks> <C|L><n> <value as two upper-case hex digits>\n"
+// e.g. "1234 C1 01" = at fast tick 1234, COM1's register became 01h (DTR on).
+// Release logs the released register value like any other write.
+class SimDevice : public PortDevice {
+ public:
+  SimDevice(int fd, char kind, int n, std::string path, std::string source)
+      : fd_(fd), kind_(kind), n_(n), path_(std::move(path)), source_(std::move(source)) {}
+  ~SimDevice() override {
+    Release();
+    ::close(fd_);
+  }
+
+  void WriteLines(uint8_t value) override {
+    register_.store(value, std::memory_order_relaxed);
+    Log(value);
+  }
+  void Release() override {
+    uint8_t value = register_.load(std::memory_order_relaxed);
+    value = kind_ == 'C' ? static_cast<uint8_t>(value & ~kSerialKeyingBits)
+                         : static_cast<uint8_t>(value | kParallelReleasedBits);
+    WriteLines(value);
+  }
+  std::string Describe() const override { return "sim:" + path_ + " (" + source_ + ")"; }
+
+ private:
+  // Formats by hand: Release may run in a fatal-signal handler.
+  void Log(uint8_t value) {
+    char line[48];
+    char digits[24];
+    int len = 0;
+    uint64_t ticks = FastTicksSeen();
+    int nd = 0;
+    do {
+      digits[nd++] = static_cast<char>('0' + ticks % 10);
+      ticks /= 10;
+    } while (ticks != 0);
+    while (nd > 0) line[len++] = digits[--nd];
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    line[len++] = ' ';
+    line[len++] = kind_;
+    line[len++] = static_cast<char>('0' + n_);
+    line[len++] = ' ';
+    line[len++] = kHex[value >> 4];
+    line[len++] = kHex[value & 15];
+    line[len++] = '\n';
+    ssize_t ignored = ::write(fd_, line, static_cast<size_t>(len));
+    (void)ignored;
+  }
+
+  int fd_;
+  char kind_;
+  int n_;
+  std::atomic<uint8_t> register_{0};
+  std::string path_;
+  std::string source_;
+};
+
+std::unique_ptr<PortDevice> OpenSim(const std::string& path, char kind, int n, const std::string& source,
+                                    std::string& reason) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    reason = ErrnoText(errno);
+    return nullptr;
+  }
+  return std::make_unique<SimDevice>(fd, kind, n, path, source);
+}
+
+// --- The port table -----------------------------------------------------------
+
+struct PortSlot {
+  std::string path;    // what was asked for ("" = nothing)
+  std::string source;  // how it was chosen: the variable's name or "found"
+  std::string reason;  // why it is not present
+  std::unique_ptr<PortDevice> device;
+};
+
+struct DevicesState {
+  // Index 0..3 COM1..COM4, 4..6 LPT1..LPT3.
+  PortSlot slots[kSerialPorts + kParallelPorts];
+  // Raw pointers for the signal handler, which must not touch unique_ptrs
+  // that the foreground may be resetting.
+  std::atomic<PortDevice*> live[kSerialPorts + kParallelPorts] = {};
+  // Fast ticks counted by the timer, the time stamp of sim: logs.
+  std::atomic<uint64_t> fast_ticks{0};
+};
+
+DevicesState devices;
+
+int SlotIndex(char kind, int n) {
+  if (kind == 'C' && n >= 1 && n <= kSerialPorts) return n - 1;
+  if (kind == 'L' && n >= 1 && n <= kParallelPorts) return kSerialPorts + n - 1;
+  return -1;
+}
+
+std::string PortName(int index) {
+  return index < kSerialPorts ? "COM" + std::to_string(index + 1) : "LPT" + std::to_string(index - kSerialPorts + 1);
+}
+
+std::string VariableName(int index) { return "QUOKALOG_" + PortName(index); }
+
+std::vector<std::string> ListDirectory(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+// Device nodes "<dir>/<prefix><number>", sorted by number (ttyUSB2 before ttyUSB10).
+std::vector<std::string> NumberedNodes(const std::string& dir, const std::string& prefix) {
+  std::vector<std::pair<long, std::string>> numbered;
+  for (const std::string& name : ListDirectory(dir, prefix)) {
+    std::string digits = name.substr(prefix.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    numbered.emplace_back(std::strtol(digits.c_str(), nullptr, 10), dir + "/" + name);
+  }
+  std::sort(numbered.begin(), numbered.end());
+  std::vector<std::string> paths;
+  for (auto& item : numbered) paths.push_back(item.second);
+  return paths;
+}
+
+std::string Resolve(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string result = real;
+  std::free(real);
+  return result;
+}
+
+// A ttyS entry exists for every possible UART; only those whose modem lines
+// can be read are real.
+bool RealSerialPort(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int bits = 0;
+  bool real = ::ioctl(fd, TIOCMGET, &bits) == 0;
+  ::close(fd);
+  return real;
+}
+
+struct Candidate {
+  std::string path;
+  std::string source;
+};
+
+// USB adapters first (by their stable by-id names, then any not listed there),
+// then the real on-board ports.
+std::vector<Candidate> DiscoverSerial() {
+  std::vector<Candidate> found;
+  auto taken = [&](const std::string& path) {
+    return std::any_of(found.begin(), found.end(), [&](const Candidate& c) { return c.path == path; });
+  };
+  std::vector<std::string> by_id = ListDirectory("/dev/serial/by-id", "");
+  std::sort(by_id.begin(), by_id.end());
+  for (const std::string& name : by_id) {
+    std::string path = Resolve("/dev/serial/by-id/" + name);
+    if (!taken(path)) found.push_back({path, "found as /dev/serial/by-id/" + name});
+  }
+  for (const char* prefix : {"ttyUSB", "ttyACM"}) {
+    for (const std::string& path : NumberedNodes("/dev", prefix)) {
+      if (!taken(path)) found.push_back({path, "found"});
+    }
+  }
+  for (const std::string& path : NumberedNodes("/dev", "ttyS")) {
+    if (found.size() >= kSerialPorts) break;
+    if (!taken(path) && RealSerialPort(path)) found.push_back({path, "found"});
+  }
+  return found;
+}
+
+std::vector<Candidate> DiscoverParallel() {
+  std::vector<Candidate> found;
+  for (const std::string& path : NumberedNodes("/dev", "parport")) found.push_back({path, "found"});
+  return found;
+}
+
+bool AnyVariableSet(int first, int count) {
+  for (int i = first; i < first + count; ++i) {
+    if (std::getenv(VariableName(i).c_str()) != nullptr) return true;
+  }
+  return false;
+}
+
+void OpenSlot(int index, const std::string& path, const std::string& source) {
+  PortSlot& slot = devices.slots[index];
+  slot.path = path;
+  slot.source = source;
+  if (path.empty()) return;
+  const bool serial = index < kSerialPorts;
+  const int n = serial ? index + 1 : index - kSerialPorts + 1;
+  if (path.compare(0, 4, "sim:") == 0) {
+    slot.device = OpenSim(path.substr(4), serial ? 'C' : 'L', n, source, slot.reason);
+  } else {
+    slot.device = serial ? OpenSerial(path, source, slot.reason) : OpenParallel(path, source, slot.reason);
+  }
+  if (slot.device) {
+    slot.device->Release();
+    devices.live[index].store(slot.device.get(), std::memory_order_relaxed);
+  }
+}
+
+void OpenKind(int first, int count, std::vector<Candidate> (*discover)()) {
+  if (AnyVariableSet(first, count)) {
+    for (int i = first; i < first + count; ++i) {
+      const char* value = std::getenv(VariableName(i).c_str());
+      if (value != nullptr) OpenSlot(i, value, VariableName(i));
+    }
+    return;
+  }
+  std::vector<Candidate> found = discover();
+  for (int i = 0; i < count && i < static_cast<int>(found.size()); ++i) {
+    OpenSlot(first + i, found[i].path, found[i].source);
+  }
+}
+
+}  // namespace
+
+void OpenDevices() {
+  CloseDevices();
+  OpenKind(0, kSerialPorts, DiscoverSerial);
+  OpenKind(kSerialPorts, kParallelPorts, DiscoverParallel);
+}
+
+void CloseDevices() {
+  for (int i = 0; i < kSerialPorts + kParallelPorts; ++i) {
+    devices.live[i].store(nullptr, std::memory_order_relaxed);
+    devices.slots[i] = PortSlot{};  // the device's destructor releases its lines
+  }
+}
+
+PortDevice* FoundDevice(char kind, int n) {
+  int index = SlotIndex(kind, n);
+  return index < 0 ? nullptr : devices.live[index].load(std::memory_order_relaxed);
+}
+
+// Each present port keeps its own classic base (so 3FCh stays COM1's modem
+// control register), and the list holds only present ports, in port order, as
+// a BIOS fills its table: with COM1 missing and COM2 present the table starts
+// with 2F8h.
+std::vector<uint16_t> PresentSerialBases() {
+  std::vector<uint16_t> bases;
+  for (int i = 0; i < kSerialPorts; ++i) {
+    if (devices.live[i].load(std::memory_order_relaxed) != nullptr) bases.push_back(kSerialBases[i]);
+  }
+  return bases;
+}
+
+std::vector<uint16_t> PresentParallelBases() {
+  std::vector<uint16_t> bases;
+  for (int i = 0; i < kParallelPorts; ++i) {
+    if (devices.live[kSerialPorts + i].load(std::memory_order_relaxed) != nullptr) bases.push_back(kParallelBases[i]);
+  }
+  return bases;
+}
+
+void ReleaseDevicesNow() {
+  for (auto& live : devices.live) {
+    if (PortDevice* device = live.load(std::memory_order_relaxed)) device->Release();
+  }
+}
+
+void CountFastTick() { devices.fast_ticks.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t FastTicksSeen() { return devices.fast_ticks.load(std::memory_order_relaxed); }
+
+}  // namespace pc::detail
+
+namespace pc {
+
+std::vector<std::string> DescribePorts() {
+  using detail::devices;
+  std::vector<std::string> lines;
+  for (int i = 0; i < detail::kSerialPorts + detail::kParallelPorts; ++i) {
+    const detail::PortSlot& slot = devices.slots[i];
+    std::string line = detail::PortName(i) + "  ";
+    if (slot.device) {
+      line += slot.device->Describe();
+    } else if (slot.path.empty()) {
+      line += "-";
+    } else {
+      line += slot.path + ": " + slot.reason + " (not present)";
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string EnvironmentHelp() {
+  return "QUOKALOG_COM1 .. QUOKALOG_COM4  serial keying device, e.g. /dev/ttyUSB0 (DTR key, RTS PTT)\n"
+         "QUOKALOG_LPT1 .. QUOKALOG_LPT3  parallel port (ppdev), e.g. /dev/parport0\n"
+         "  An empty value leaves the port without a device; sim:FILE logs every line change to FILE.\n"
+         "  With none set, USB serial adapters, real serial ports and /dev/parport* are found.\n"
+         "QUOKALOG_AUDIO  speaker: alsa (default), none, or wav:FILE (a recording in PC time)\n";
+}
+
+}  // namespace pc
