@@ -1,0 +1,31 @@
+// The keyer's state and the CW send queue.
+//
+// The queue is shared with the keyer tick, which removes characters from its
+// front between any two foreground steps, so every foreground change to it is
+// made with the ticks held off. The tick itself runs with the interrupt lock
+// held and touches the queue directly.
+#include "logger/cw/cw_state.h"
+
+#include <new>
+
+namespace {
+constexpr size_t kSendQueueMax = 255;
+}  // namespace
+
+CwState cw;
+
+void ResetCwState() {
+  cw.~CwState();
+  new (&cw) CwState();
+}
+
+void AppendToSendQueue(const std::string& text) {
+  pc::InterruptsOff off;
+  cw.send_queue += text;
+  if (cw.send_queue.size() > kSendQueueMax) cw.send_queue.resize(kSendQueueMax);
+}
+
+bool SendQueueEmpty() {
+  pc::InterruptsOff off;
+  return cw.send_queue.empty();
+}
