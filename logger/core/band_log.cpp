@@ -1,0 +1,150 @@
+// The band log files and the records of the current band in memory.
+//
+// Only the current band's log is held: records 1..capacity in core.log, the
+// logged contacts 1..NextQso-1, the entry line NextQso, fresh records above.
+// A stored contact is written at once in place (WriteQso, flushed before the
+// next line opens); the whole file is replaced only at quit (RewriteBandLog),
+// through a temporary file, so a good log is never half overwritten.
+//
+// The capacity is a hard limit: NextQso never passes it. A file holding more
+// contacts than fit loads its first ones only; the rest stay in the file and
+// are kept when the file is rewritten at quit, so no contact is lost.
+#include "logger/core/band_log.h"
+
+#include <string>
+
+#include "formats/band_table.h"
+#include "formats/qso_record.h"
+#include "logger/core/core_state.h"
+#include "logger/core/entry_loop.h"
+#include "logger/core/statistics.h"
+#include "logger/cw/keying.h"
+#include "platform/pc.h"
+#include "tui/windows.h"
+
+namespace {
+
+constexpr int kFreeMemoryReserve = 50000;
+
+// What the last LoadBandLog found in the file beyond the records it took.
+struct BandFileState {
+  std::string unloaded_tail;  // whole records after the loaded ones, as read
+};
+BandFileState band_file;
+
+[[noreturn]] void FileFailure(const std::string& place, const std::string& file) {
+  int code = pc::LastIoError();
+  pc::RunError(code != 0 ? code : 101, place, file);
+}
+
+// Scrolls the log window up by one line; row 8 becomes empty.
+void ScrollLogWindow() {
+  pc::GotoXY(1, 1);
+  pc::DelLine();
+}
+
+}  // namespace
+
+void BindBandLogFile() { core.band_log_file = BandLogFileName(core.contest_name, core.current_band); }
+
+void AllocateLog(bool first) {
+  // The notebook's records belong to the notebook; nothing to do for them
+  // here on the first call.
+  (void)first;
+  int64_t free_bytes = static_cast<int64_t>(pc::LargestFreeBlock());
+  int64_t capacity = (free_bytes - kFreeMemoryReserve) / static_cast<int64_t>(kQsoRecordSize);
+  if (capacity > kMaxLogCapacity) capacity = kMaxLogCapacity;
+  if (capacity < 0) capacity = 0;
+  core.capacity = static_cast<int>(capacity);
+  // Reserved once at the largest size, so references into the log held by an
+  // editor stay valid across a band change.
+  core.log.reserve(kMaxLogCapacity + 1);
+  core.log.clear();
+  for (int n = 0; n <= core.capacity; ++n) core.log.push_back(FreshQsoRecord(n));
+}
+
+void LoadBandLog() {
+  core.current_qso = 0;
+  core.best_distance = 0;
+  band_file.unloaded_tail.clear();
+  std::string bytes;
+  if (pc::FileExists(core.band_log_file) && !pc::ReadWholeFile(core.band_log_file, bytes)) {
+    FileFailure("LOADBANDLOG", core.band_log_file);
+  }
+  // A tail shorter than a record is not a contact and is ignored.
+  size_t records = bytes.size() / kQsoRecordSize;
+  size_t room = core.capacity > 0 ? static_cast<size_t>(core.capacity - 1) : 0;
+  size_t loaded = records < room ? records : room;
+  for (size_t k = 0; k < loaded; ++k) {
+    QsoRecord qso = QsoFromBytes(bytes.data() + k * kQsoRecordSize);
+    ++core.current_qso;
+    Qso(core.current_qso) = qso;
+    CountLoadedQso(qso);
+    core.current_mode = qso.mode.Get() == "SSB" ? kModeSsb : kModeCw;
+  }
+  if (loaded < records) {
+    band_file.unloaded_tail = bytes.substr(loaded * kQsoRecordSize, (records - loaded) * kQsoRecordSize);
+    StatusLine(19, " Band log full: only the first " + std::to_string(loaded) + " of " +
+                       std::to_string(records) + " QSOs loaded ");
+    LogWindowCurrent();
+  }
+  core.next_qso = static_cast<uint16_t>(core.current_qso + 1);
+  QsoRecord& entry = Qso(core.next_qso);
+  entry.report_sent.Set(NormalReport(core.current_mode));
+  entry.report_received.Set(NormalReport(core.current_mode));
+}
+
+void ShowLastLines() {
+  int first = core.current_qso > 7 ? core.current_qso - 7 : 1;
+  int last = core.current_qso + 1;
+  int line = 1;
+  core.entry_row = 1;
+  for (int n = first; n <= last; ++n) {
+    DrawLogLine(n, line);
+    if (line == 8) {
+      ScrollLogWindow();
+    } else {
+      ++line;
+      ++core.entry_row;
+    }
+  }
+  --core.entry_row;
+  core.current_qso = core.next_qso;
+}
+
+void ChangeBand(int band) {
+  AbortSending();
+  core.current_band = band < 1 ? 1 : (band > kBandCount ? kBandCount : band);
+  BindBandLogFile();
+  if (!pc::FileExists(core.band_log_file) && !pc::CreateEmptyFile(core.band_log_file)) {
+    FileFailure("CHANGEBAND", core.band_log_file);
+  }
+  AllocateLog(false);
+  ZeroStatistics();
+  LoadBandLog();
+  DrawStatistics();
+  LogWindowCurrent();
+  pc::ClrScr();
+  ShowLastLines();
+}
+
+void WriteQso(int n) {
+  if (!InLog(n)) return;
+  char bytes[kQsoRecordSize];
+  QsoToBytes(Qso(n), bytes);
+  uint64_t offset = static_cast<uint64_t>(n - 1) * kQsoRecordSize;
+  if (!pc::WriteRecordAt(core.band_log_file, offset, bytes, kQsoRecordSize)) {
+    FileFailure("WRITEQSO", core.band_log_file);
+  }
+}
+
+void RewriteBandLog() {
+  std::string bytes;
+  char record[kQsoRecordSize];
+  for (int n = 1; n < core.next_qso && InLog(n); ++n) {
+    QsoToBytes(Qso(n), record);
+    bytes.append(record, kQsoRecordSize);
+  }
+  bytes += band_file.unloaded_tail;
+  if (!pc::ReplaceFile(core.band_log_file, bytes)) FileFailure("REWRITEBANDLOG", core.band_log_file);
+}

@@ -1,0 +1,436 @@
+// The entry-line field editors and the logger's key map.
+//
+// One editor body serves the four fields; a small table of what each field
+// accepts tells them apart. Keys are read one character at a time (0 then
+// the scan code announces an extended key). The editors are also the
+// logger's only key dispatcher: hot keys are handled here or handed to the
+// subsystem that owns them, and a FieldExit code tells the entry loop where
+// to go next. After any key that moves the entry line or changes the band,
+// the editor returns at once without touching its text again: the text it
+// was given belongs to the contact it started on.
+#include "logger/core/editors.h"
+
+#include <string>
+
+#include "logger/commands/contest.h"
+#include "logger/commands/help_quit.h"
+#include "logger/core/band_log.h"
+#include "logger/core/browse.h"
+#include "logger/core/checks.h"
+#include "logger/core/core_state.h"
+#include "logger/core/entry_loop.h"
+#include "logger/core/statistics.h"
+#include "logger/cw/cw_state.h"
+#include "logger/cw/keying.h"
+#include "logger/cw/ptt.h"
+#include "logger/locator/locator_line.h"
+#include "logger/version.h"
+#include "platform/pc.h"
+#include "tui/input.h"
+#include "tui/utils.h"
+
+namespace {
+
+enum class Field { kCall, kReport, kNumber, kLocator };
+
+// Ordinary keys.
+constexpr uint8_t kEnterKey = 13, kTabKey = 9, kSpaceKey = 32, kEscKey = 27, kBackspaceKey = 8, kCtrlB = 2;
+constexpr uint8_t kCallSpecialChar = 134;  // a letter of some national calls
+
+// Scan codes of the extended keys the editors act on.
+constexpr uint8_t kScanAltW = 17, kScanAltE = 18, kScanAltT = 20, kScanAltI = 23, kScanAltP = 25, kScanAltF = 33,
+                  kScanAltH = 35, kScanAltX = 45, kScanAltB = 48, kScanAltM = 50, kScanHome = 71, kScanUp = 72,
+                  kScanPgUp = 73, kScanLeft = 75, kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanPgDn = 81,
+                  kScanDel = 83, kScanAltF3 = 106, kScanAltF4 = 107, kScanAltF8 = 111, kScanCtrlEnd = 117,
+                  kScanCtrlHome = 119, kScanAlt1 = 120, kScanAlt8 = 127, kScanAlt0 = 129, kScanF11 = 133;
+
+constexpr size_t kCorrectionMax = 4;
+
+bool Accepts(Field field, uint8_t ch) {
+  bool digit = ch >= '0' && ch <= '9';
+  switch (field) {
+    case Field::kCall: return digit || (ch >= 'A' && ch <= 'Z') || ch == '/' || ch == kCallSpecialChar;
+    case Field::kReport: return digit || ch == 'A';
+    case Field::kNumber: return digit;
+    case Field::kLocator: return digit || (ch >= 'A' && ch <= 'X');
+  }
+  return false;
+}
+
+// The editing of one field visit: the text being edited and where it stands.
+struct FieldEdit {
+  Field field;
+  int column;        // window column of the field start
+  int row;
+  int width;
+  std::string text;  // kept equal to the record's field after every change
+  int& cursor;       // 1-based column inside the field
+};
+
+template <size_t N>
+void Store(FieldEdit& edit, TextField<N>& target) {
+  target.Set(edit.text);
+  edit.text = target.Get();
+}
+
+void PlaceCursor(const FieldEdit& edit) { pc::GotoXY(edit.column + edit.cursor - 1, edit.row); }
+
+void RewriteField(const FieldEdit& edit, bool trailing_blank) {
+  pc::GotoXY(edit.column, edit.row);
+  std::string shown = edit.text;
+  if (static_cast<int>(shown.size()) < edit.width) shown.append(static_cast<size_t>(edit.width) - shown.size(), ' ');
+  if (trailing_blank) shown += ' ';
+  pc::Write(shown);
+}
+
+void EnterField(FieldEdit& edit) {
+  int length = static_cast<int>(edit.text.size());
+  switch (edit.field) {
+    case Field::kCall:
+    case Field::kLocator: edit.cursor = length + 1; break;
+    case Field::kReport: edit.cursor = 2; break;
+    case Field::kNumber: edit.cursor = 1; break;
+  }
+  RewriteField(edit, false);
+  if (edit.field == Field::kReport && length == 0) {
+    // The cursor shows at the field start, yet its column is 2, so the first
+    // character typed is appended.
+    pc::GotoXY(edit.column, edit.row);
+  } else {
+    PlaceCursor(edit);
+  }
+}
+
+void StopCollecting(bool empty_correction) {
+  pc::InterruptsOff lock;
+  cw.collecting = false;
+  if (empty_correction) cw.correction.clear();
+}
+
+void CollectCorrection(char ch) {
+  pc::InterruptsOff lock;
+  if (!cw.collecting) return;
+  cw.correction += ch;
+  if (cw.correction.size() > kCorrectionMax) cw.correction.resize(kCorrectionMax);
+}
+
+void DropCorrectionChar() {
+  pc::InterruptsOff lock;
+  if (!cw.correction.empty()) cw.correction.pop_back();
+}
+
+// A typed character: overwrite replaces the character at the cursor, insert
+// pushes the rest right; the text is cut to the field.
+bool TypeChar(FieldEdit& edit, char ch) {
+  int length = static_cast<int>(edit.text.size());
+  switch (edit.field) {
+    case Field::kCall:
+      if (length >= edit.width) return false;
+      break;
+    case Field::kReport:
+    case Field::kNumber:
+    case Field::kLocator:
+      if (edit.cursor > edit.width) return false;
+      break;
+  }
+  int pos = edit.cursor <= length ? edit.cursor : length + 1;
+  if (!core.insert_mode && pos <= length) edit.text.erase(static_cast<size_t>(pos - 1), 1);
+  edit.text.insert(static_cast<size_t>(pos - 1), 1, ch);
+  if (static_cast<int>(edit.text.size()) > edit.width) edit.text.resize(static_cast<size_t>(edit.width));
+  edit.cursor = pos + 1;
+  RewriteField(edit, false);
+  PlaceCursor(edit);
+  return true;
+}
+
+// Mode change: the new contact takes the mode and its default reports; an
+// old one only has its mode text and reports set, the loop's mode stays.
+void ChangeMode(int mode) {
+  QsoRecord& qso = Qso(core.current_qso);
+  if (IsNewQso()) {
+    core.current_mode = static_cast<uint8_t>(mode);
+    std::string report = contest.aurora ? "59A" : NormalReport(mode);
+    qso.report_sent.Set(report);
+    qso.report_received.Set(report);
+    DrawStatistics();
+  } else {
+    qso.mode.Set(ModeText(mode));
+    qso.report_sent.Set(NormalReport(mode));
+    qso.report_received.Set(NormalReport(mode));
+  }
+}
+
+// Wipes the new line, or cancels a logged contact (it keeps its number, so
+// later serials do not move).
+void WipeOrCancel() {
+  StopCollecting(true);
+  QsoRecord& qso = Qso(core.current_qso);
+  if (IsNewQso()) {
+    qso.date.Set("");
+    qso.time.Set("");
+    qso.call.Set("");
+    qso.serial_received.Set("");
+    qso.locator.Set("");
+    qso.SetPoints(0);
+    qso.report_sent.Set(NormalReport(core.current_mode));
+    qso.report_received.Set(NormalReport(core.current_mode));
+    pc::GotoXY(36, core.entry_row);
+    pc::Write("    ");
+    pc::GotoXY(41, core.entry_row);
+    pc::Write("      ");
+  } else {
+    qso.locator.Set(CancelledMark());
+    qso.SetPoints(0);
+    pc::GotoXY(41, core.entry_row);
+    pc::Write(CancelledMark());
+    pc::GotoXY(53, core.entry_row);
+    pc::Write("    0");
+  }
+}
+
+template <size_t N>
+void EditField(Field field, int column, int& entry_row, int width, TextField<N>& target, uint8_t& field_exit) {
+  field_exit = kFieldEditing;
+  if (field == Field::kCall) {
+    core.duplicate = false;
+    // Nothing that depends on the keyer may run before the timer is in.
+    if (cw.timer_running.load(std::memory_order_relaxed) == 0) {
+      field_exit = kFieldRedraw;
+      return;
+    }
+  }
+  RestoreEditCursor();
+  FieldEdit edit{field, column, entry_row, width, target.Get(), core.cursor_column};
+  EnterField(edit);
+  bool is_call = field == Field::kCall;
+  bool is_locator = field == Field::kLocator;
+
+  while (field_exit == kFieldEditing) {
+    if (is_locator && core.locator_typed && edit.text.size() == 6) {
+      ShowLocatorLine(edit.text);
+      core.locator_typed = false;
+      LogWindowCurrent();
+      PlaceCursor(edit);
+    }
+    uint8_t ch = pc::ReadChar();
+    uint8_t exit = kFieldEditing;
+    if (ch != 0) {
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
+      if (is_call && ch == '-') ch = '/';
+      if (ch == kEnterKey) {
+        exit = kFieldEnter;
+      } else if (ch == kTabKey) {
+        exit = kFieldTab;
+      } else if (ch == kSpaceKey) {
+        exit = kFieldSpace;
+      } else if (ch == kEscKey) {
+        AbortSending();
+        if (is_call) StopCollecting(true);
+      } else if (ch == '#' || ch == '<') {
+        TogglePtt();
+      } else if (ch == kBackspaceKey) {
+        if (!edit.text.empty()) edit.text.pop_back();
+        Store(edit, target);
+        RewriteField(edit, true);
+        edit.cursor = static_cast<int>(edit.text.size()) + 1;
+        PlaceCursor(edit);
+        if (is_call) {
+          core.changed = true;
+          DropCorrectionChar();
+          StopCollecting(false);
+        } else if (is_locator) {
+          core.changed = true;
+        }
+      } else if (is_locator && ch == '+') {
+        DelayMs(50);
+        core.send_after_log = true;
+        exit = kFieldEnter;
+      } else if (is_call && ch == kCtrlB) {
+        CheckOtherBands(edit.text);
+        LogWindowCurrent();
+        PlaceCursor(edit);
+      } else if (Accepts(field, ch)) {
+        if (TypeChar(edit, static_cast<char>(ch))) {
+          Store(edit, target);
+          if (is_call) {
+            core.changed = true;
+            CollectCorrection(static_cast<char>(ch));
+            if (core.ins_sent) core.resend_call = true;
+          } else if (is_locator) {
+            core.changed = true;
+            core.locator_typed = true;
+          }
+        }
+      }
+    } else {
+      uint8_t scan = pc::ReadChar();
+      int length = static_cast<int>(edit.text.size());
+      bool others_wipe = !is_call && IsNewQso();
+      switch (scan) {
+        case kScanDel:
+          if (edit.cursor <= length) edit.text.erase(static_cast<size_t>(edit.cursor - 1), 1);
+          Store(edit, target);
+          RewriteField(edit, true);
+          PlaceCursor(edit);
+          if (is_call) {
+            core.changed = true;
+            StopCollecting(true);
+          }
+          break;
+        case kScanLeft:
+          if (edit.cursor > 1) --edit.cursor;
+          PlaceCursor(edit);
+          break;
+        case kScanRight: {
+          int limit = is_call ? length + 1 : edit.width;
+          if (edit.cursor < limit) ++edit.cursor;
+          PlaceCursor(edit);
+          break;
+        }
+        case kScanHome:
+          edit.cursor = 1;
+          PlaceCursor(edit);
+          break;
+        case kScanEnd:
+          edit.cursor = field == Field::kReport ? (length > 0 ? length : 1) : length + 1;
+          PlaceCursor(edit);
+          break;
+        case kScanAltI:
+          core.insert_mode = !core.insert_mode;
+          RestoreEditCursor();
+          break;
+        case kScanAltX: exit = kFieldQuit; break;
+        case kScanUp:
+          if (core.current_qso > 1) {
+            LineUp();
+            exit = kFieldRedraw;
+          }
+          break;
+        case kScanDown:
+          if (is_locator && IsNewQso()) {
+            exit = kFieldNextHit;
+          } else if (core.current_qso < core.next_qso) {
+            LineDown();
+            exit = kFieldRedraw;
+          }
+          break;
+        case kScanPgUp:
+          if (core.current_qso > 1) {
+            PageUp();
+            exit = is_call || is_locator ? kFieldPageOrMode : kFieldRedraw;
+          }
+          break;
+        case kScanPgDn:
+          if (core.current_qso < core.next_qso) {
+            PageDown();
+            exit = is_call || is_locator ? kFieldPageOrMode : kFieldRedraw;
+          }
+          break;
+        case kScanCtrlHome:
+          if (core.current_qso > 1) {
+            ScrollToStart();
+            exit = kFieldRedraw;
+          }
+          break;
+        case kScanCtrlEnd:
+          if (core.current_qso < core.next_qso) {
+            ScrollToEnd();
+            exit = kFieldRedraw;
+          }
+          break;
+        case kScanAltW:
+        case kScanAltF8:
+        case kScanF11:
+          if (is_call || others_wipe) {
+            WipeOrCancel();
+            exit = kFieldWiped;
+          }
+          break;
+        default:
+          if (!is_call) break;
+          // Keys of the CALL field only.
+          if (scan >= kScanAlt1 && scan <= kScanAlt8) {
+            ChangeBand(scan - kScanAlt1 + 1);
+            exit = kFieldBandOrPartial;
+          } else if (scan == kScanAltF3 || scan == kScanAltF4) {
+            ChangeMode(scan - 105);
+            exit = kFieldPageOrMode;
+          } else if (scan == kScanAltP) {
+            exit = kFieldBandOrPartial;
+          } else if (scan == kScanAltE) {
+            JumpToEnd();
+            exit = kFieldRedraw;
+          } else if (scan == kScanAltB) {
+            JumpToStart();
+            exit = kFieldRedraw;
+          } else if (scan == kScanAlt0) {
+            JumpToQso();
+            exit = kFieldRedraw;
+          } else if (scan == kScanAltT) {
+            ClockDialog();
+            exit = kFieldRedraw;
+          } else if (scan == kScanAltF) {
+            if (core.current_qso < core.next_qso) {
+              EditQsoTime();
+              pc::TextBackground(2);
+              exit = kFieldRedraw;
+            }
+          } else if (scan == kScanAltH) {
+            cw.help_shown = 1;
+            ShowHelp();
+            cw.help_shown = 0;
+            LogWindowCurrent();
+            RestoreEditCursor();
+            PlaceCursor(edit);
+            exit = kFieldHelpOrCw;
+          } else if (scan == kScanAltM) {
+            cw.operating_time_counting = 0;
+            ScreenSaver(std::string("QUOKALOG ver ") + kLoggerVersion + "  op." + contest.own_call);
+            cw.operating_time_counting = 1;
+            LogWindowCurrent();
+            RestoreEditCursor();
+            PlaceCursor(edit);
+          }
+          break;
+      }
+    }
+
+    if ((is_call || is_locator) && core.changed && contest.instant_check && core.next_qso > 1 &&
+        edit.text.size() >= 2 && exit != kFieldRedraw && exit != kFieldPageOrMode && exit != kFieldWiped &&
+        exit != kFieldBandOrPartial) {
+      InstantCheck(edit.text, is_locator);
+      LogWindowCurrent();
+      PlaceCursor(edit);
+    }
+    core.changed = false;
+    // Help keeps the CALL field open; every other code ends the visit.
+    if (exit != kFieldEditing && !(is_call && exit == kFieldHelpOrCw)) field_exit = exit;
+  }
+  entry_row = core.entry_row;
+}
+
+}  // namespace
+
+void RestoreEditCursor() {
+  if (core.insert_mode) {
+    CursorBlock();
+  } else {
+    CursorThin();
+  }
+}
+
+void EditCallField(int column, int& entry_row, int width, TextField<14>& call, uint8_t& field_exit) {
+  EditField(Field::kCall, column, entry_row, width, call, field_exit);
+}
+
+void EditReportField(int column, int& entry_row, int width, TextField<3>& report, uint8_t& field_exit) {
+  EditField(Field::kReport, column, entry_row, width, report, field_exit);
+}
+
+void EditNumberField(int column, int& entry_row, int width, TextField<4>& serial, uint8_t& field_exit) {
+  EditField(Field::kNumber, column, entry_row, width, serial, field_exit);
+}
+
+void EditLocatorField(int column, int& entry_row, int width, TextField<6>& locator, uint8_t& field_exit) {
+  EditField(Field::kLocator, column, entry_row, width, locator, field_exit);
+}
