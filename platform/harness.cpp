@@ -1,0 +1,525 @@
+// The test front end: a program thread, a strict hand-over, virtual time.
+//
+// The program runs on its own thread, but never at the same time as the test:
+// one mutex and one condition variable pass a "turn" back and forth, so every
+// run is deterministic and every byte the two share is ordered by the mutex.
+// The program gives the turn back when it is idle (waiting for a key with an
+// empty script, or polling for a key in a delay loop) or has ended.
+//
+// Virtual time counts timer input cycles. A fast tick falls every
+// TimerReload() cycles; a new reload takes effect after the tick in progress,
+// as channel 0 reloads at the end of a count. Time only moves inside the
+// program's waits (ReadChar, DelayMs, a busy poll), by exactly what the
+// script asks for, and each tick calls vector 08h on the thread that holds
+// the turn.
+//
+// The script is a queue of relative items: a key (delivered to the key queue
+// when it reaches the front), a wait of some cycles, a wait of some fast
+// ticks. A wait's clock starts when it reaches the front of the queue.
+//
+// The program ends by returning, by ExitProgram or RunError (Exit throws a
+// private unwind that only the thread's top catches), or by the destructor,
+// which makes the program's wait throw the same unwind.
+#include "platform/harness.h"
+
+#include <stdlib.h>
+
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/files_internal.h"
+#include "platform/machine_internal.h"
+
+namespace pc::harness {
+
+namespace key {
+KeyCode F(int n) { return Extended(static_cast<uint8_t>(58 + n)); }
+KeyCode ShiftF(int n) { return Extended(static_cast<uint8_t>(83 + n)); }
+KeyCode CtrlF(int n) { return Extended(static_cast<uint8_t>(93 + n)); }
+KeyCode AltF(int n) { return Extended(static_cast<uint8_t>(103 + n)); }
+
+KeyCode Alt(char c) {
+  // BIOS scan codes of the letter keys, A..Z.
+  static constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                              49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return Extended(kLetterScan[c - 'A']);
+  if (c >= '1' && c <= '9') return Extended(static_cast<uint8_t>(120 + (c - '1')));
+  if (c == '0') return Extended(129);
+  return 0;
+}
+
+KeyCode Ctrl(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(c - 'a' + 1);
+  if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(c - 'A' + 1);
+  return 0;
+}
+}  // namespace key
+
+namespace {
+
+// Thrown from Backend::Exit and from a wait the destructor interrupts; caught
+// only at the top of the program thread.
+struct ProgramUnwind {
+  int code;
+};
+
+uint64_t CyclesForMs(uint64_t ms) { return ms * kTimerInputHz / 1000; }
+
+int64_t DaysFromCivil(int year, int month, int day) {
+  year -= month <= 2;
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t yoe = year - era * 400;
+  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+int64_t MicrosFromDateTime(const DateTime& t) {
+  const int64_t seconds = DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  return seconds * 1000000 + int64_t{t.hundredths} * 10000;
+}
+
+std::string MakeTempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qk-harness-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("harness: cannot create " + templ);
+  return templ;
+}
+
+}  // namespace
+
+struct Harness::Impl final : detail::Backend {
+  // A keying device that records every register value it is given.
+  class Recorder final : public detail::PortDevice {
+   public:
+    Recorder(Impl* impl, uint16_t port, uint8_t released, std::string name)
+        : impl_(impl), port_(port), released_(released), name_(std::move(name)) {}
+    void WriteLines(uint8_t value) override { impl_->port_writes.push_back({FastTickCount(), port_, value}); }
+    // Recorded like a write, so a test sees the lines fall on every end.
+    void Release() override {
+      if (impl_->LastPortValue(port_) != released_ || !impl_->AnyPortWrite(port_)) WriteLines(released_);
+    }
+    std::string Describe() const override { return name_; }
+
+   private:
+    Impl* impl_;
+    uint16_t port_;
+    uint8_t released_;
+    std::string name_;
+  };
+
+  struct Item {
+    enum Kind { kKey, kWaitCycles, kWaitTicks } kind;
+    KeyCode key = 0;
+    uint64_t amount = 0;  // cycles or ticks
+    bool active = false;  // the wait's clock has started
+    uint64_t target = 0;  // absolute cycles or tick count once active
+  };
+
+  explicit Impl(HarnessOptions opts) : options(std::move(opts)) {}
+
+  // ---- The machine's outside world -------------------------------------
+  HarnessOptions options;
+  std::string dir;
+  std::vector<std::unique_ptr<Recorder>> serial, parallel;  // COMn / LPTn at index n-1
+  std::vector<PortWrite> port_writes;
+  std::vector<SpeakerEvent> speaker_events;
+
+  // ---- Virtual time ---------------------------------------------------------
+  int64_t start_micros = 0;
+  uint64_t now_cycles = 0;
+  uint64_t next_tick_at = 65536;
+
+  // ---- Script -----------------------------------------------------------------
+  std::deque<Item> script;
+  bool polled_empty = false;  // KeyPressed answered false since the last wait
+  int busy_polls = 0;         // false answers in a row with no wait between
+
+  // ---- Hand-over and the program ------------------------------------------
+  std::mutex lock;
+  std::condition_variable turn_changed;
+  bool program_turn = false;
+  bool stop = false;
+  std::thread program;
+  std::thread::id program_id;
+  bool running = false;
+  int exit_code = 0;
+  bool run_error = false;
+  std::string error_report;
+  std::vector<std::string> arg_storage;
+  std::vector<char*> argv;
+
+  bool OnProgramThread() const { return running && std::this_thread::get_id() == program_id; }
+
+  bool AnyPortWrite(uint16_t port) const {
+    for (const PortWrite& w : port_writes) {
+      if (w.port == port) return true;
+    }
+    return false;
+  }
+  uint8_t LastPortValue(uint16_t port) const {
+    for (auto it = port_writes.rbegin(); it != port_writes.rend(); ++it) {
+      if (it->port == port) return it->value;
+    }
+    return 0;
+  }
+
+  // ---- Hand-over ----------------------------------------------------------------
+  // Test thread: let the program run until it gives the turn back.
+  void RunProgram() {
+    std::unique_lock<std::mutex> guard(lock);
+    program_turn = true;
+    turn_changed.notify_all();
+    turn_changed.wait(guard, [this] { return !program_turn; });
+  }
+
+  // Program thread: give the turn to the test and wait for it to come back.
+  void Idle() {
+    bool unwind = false;
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      program_turn = false;
+      turn_changed.notify_all();
+      turn_changed.wait(guard, [this] { return program_turn; });
+      unwind = stop;
+    }
+    if (unwind) throw ProgramUnwind{0};
+  }
+
+  void ProgramMain(std::function<int(int, char**)> body) {
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      turn_changed.wait(guard, [this] { return program_turn; });
+    }
+    int code = 0;
+    bool interrupted = false;
+    try {
+      code = body(static_cast<int>(arg_storage.size()), argv.data());
+      // A plain return is an end like any other: nothing stays keyed.
+      detail::RunCleanupHooks();
+      detail::ReleaseAllDevices();
+    } catch (const ProgramUnwind& unwind) {
+      code = unwind.code;
+      interrupted = stop;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "harness: the program threw: %s\n", e.what());
+      code = -1;
+    } catch (...) {
+      std::fprintf(stderr, "harness: the program threw an unknown exception\n");
+      code = -1;
+    }
+    std::unique_lock<std::mutex> guard(lock);
+    if (!interrupted) exit_code = code;
+    running = false;
+    program_turn = false;
+    turn_changed.notify_all();
+  }
+
+  // Test thread: after a script call, let the program (or, without one, the
+  // script itself) run until idle.
+  void RunUntilIdle() {
+    if (running) {
+      RunProgram();
+      return;
+    }
+    while (!script.empty()) {
+      Deliver();
+      if (!script.empty()) AdvanceFront();
+    }
+  }
+
+  // ---- Virtual time and the script ----------------------------------------
+  // Hands over every script item that is due: keys to the key queue, waits
+  // whose time has come out of the way.
+  void Deliver() {
+    while (!script.empty()) {
+      Item& item = script.front();
+      if (item.kind == Item::kKey) {
+        PushKey(item.key);
+        script.pop_front();
+        continue;
+      }
+      if (!item.active) {
+        item.active = true;
+        item.target = item.kind == Item::kWaitCycles ? now_cycles + item.amount : FastTickCount() + item.amount;
+      }
+      const bool done = item.kind == Item::kWaitCycles ? now_cycles >= item.target : FastTickCount() >= item.target;
+      if (!done) return;
+      script.pop_front();
+    }
+  }
+
+  void AdvanceTo(uint64_t target) {
+    while (next_tick_at <= target) {
+      now_cycles = next_tick_at;
+      detail::RunTimerInterrupt();
+      next_tick_at += TimerReload();
+      Deliver();
+    }
+    if (target > now_cycles) now_cycles = target;
+    Deliver();
+  }
+
+  // Runs virtual time up to the point where the front wait is over.
+  void AdvanceFront() {
+    const Item& item = script.front();
+    if (item.kind == Item::kWaitCycles) {
+      AdvanceTo(item.target);
+    } else {
+      AdvanceTo(next_tick_at);
+    }
+  }
+
+  void Append(Item item) { script.push_back(item); }
+
+  // ---- Backend --------------------------------------------------------------
+  void WaitForKey() override {
+    polled_empty = false;
+    busy_polls = 0;
+    for (;;) {
+      Deliver();
+      if (detail::KeyQueued() || detail::TerminationRequested()) return;
+      if (!script.empty()) {
+        AdvanceFront();
+        continue;
+      }
+      if (!OnProgramThread()) throw std::logic_error("harness: ReadChar on the test thread with an empty script");
+      Idle();
+    }
+  }
+
+  void PollKeys() override {
+    Deliver();
+    if (detail::KeyQueued()) return;
+    polled_empty = true;
+    // A loop that polls with no wait between (waiting for the keyer, say)
+    // would spin in frozen time: from the second poll on, time moves on to
+    // the next tick.
+    if (++busy_polls > 1) AdvanceTo(next_tick_at);
+  }
+
+  void Delay(uint32_t ms) override {
+    const bool polling = polled_empty;
+    polled_empty = false;
+    busy_polls = 0;
+    Deliver();
+    if (polling && script.empty() && OnProgramThread()) Idle();
+    AdvanceTo(now_cycles + CyclesForMs(ms));
+  }
+
+  int64_t UtcMicros() override {
+    return start_micros + static_cast<int64_t>(now_cycles * 1000000 / kTimerInputHz);
+  }
+
+  void TimerReloadChanged(uint32_t) override {}  // the next tick after this one uses it
+
+  void Speaker(uint16_t frequency_hz) override { speaker_events.push_back({FastTickCount(), frequency_hz}); }
+
+  detail::PortDevice* Device(char kind, int n) override {
+    auto& list = kind == 'C' ? serial : parallel;
+    if (kind != 'C' && kind != 'L') return nullptr;
+    if (n < 1 || n > static_cast<int>(list.size())) return nullptr;
+    return list[n - 1].get();
+  }
+
+  [[noreturn]] void Exit(int code) override { throw ProgramUnwind{code}; }
+
+  void ReportError(const std::string& report) override {
+    run_error = true;
+    error_report = report;
+  }
+};
+
+Harness::Harness(HarnessOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
+  Impl& m = *impl_;
+  m.start_micros = MicrosFromDateTime(m.options.start);
+
+  // Recorders for the ports present, compacted as the BIOS lists them.
+  for (uint16_t base : m.options.serial_bases) {
+    if (base == 0 || m.serial.size() == 4) continue;
+    m.serial.push_back(std::make_unique<Impl::Recorder>(&m, static_cast<uint16_t>(base + 4), 0,
+                                                        "COM" + std::to_string(m.serial.size() + 1) + " recorder"));
+  }
+  for (uint16_t base : m.options.parallel_bases) {
+    if (base == 0 || m.parallel.size() == 3) continue;
+    // Released parallel control: strobe, autofeed and select-in high.
+    m.parallel.push_back(std::make_unique<Impl::Recorder>(
+        &m, static_cast<uint16_t>(base + 2), 0x0B, "LPT" + std::to_string(m.parallel.size() + 1) + " recorder"));
+  }
+
+  detail::ResetRuntime();
+  detail::InstallBackend(&m);
+  detail::ResetMachine(m.options.serial_bases, m.options.parallel_bases);
+  m.next_tick_at = TimerReload();
+
+  m.dir = MakeTempDir();
+  detail::ClearFileFaults();
+  detail::SetWorkingDirectory(m.dir);
+}
+
+Harness::~Harness() {
+  Impl& m = *impl_;
+  if (m.running) {
+    {
+      std::unique_lock<std::mutex> guard(m.lock);
+      m.stop = true;
+      m.program_turn = true;
+      m.turn_changed.notify_all();
+      m.turn_changed.wait(guard, [&m] { return !m.program_turn; });
+    }
+  }
+  if (m.program.joinable()) m.program.join();
+  detail::InstallBackend(nullptr);
+  detail::ClearFileFaults();
+  detail::SetWorkingDirectory("");
+  std::error_code ignored;
+  std::filesystem::remove_all(m.dir, ignored);
+}
+
+void Harness::Start(std::function<int(int, char**)> body, std::vector<std::string> args) {
+  Impl& m = *impl_;
+  if (m.running) throw std::logic_error("harness: a program is already running");
+  if (m.program.joinable()) m.program.join();
+  if (args.empty()) args.push_back("program");
+  m.arg_storage = std::move(args);
+  m.argv.clear();
+  for (std::string& a : m.arg_storage) m.argv.push_back(a.data());
+  m.argv.push_back(nullptr);
+  m.exit_code = 0;
+  m.run_error = false;
+  m.error_report.clear();
+  m.running = true;
+  m.program_turn = false;
+  m.program = std::thread([&m, body = std::move(body)]() mutable { m.ProgramMain(std::move(body)); });
+  {
+    std::lock_guard<std::mutex> guard(m.lock);
+    m.program_id = m.program.get_id();
+  }
+  m.RunProgram();
+}
+
+void Harness::Key(KeyCode k) {
+  impl_->Append({Impl::Item::kKey, k});
+  impl_->RunUntilIdle();
+}
+
+void Harness::Keys(const std::vector<KeyCode>& keys) {
+  for (KeyCode k : keys) impl_->Append({Impl::Item::kKey, k});
+  impl_->RunUntilIdle();
+}
+
+void Harness::Type(const std::string& text) {
+  for (char c : text) impl_->Append({Impl::Item::kKey, static_cast<KeyCode>(static_cast<uint8_t>(c))});
+  impl_->RunUntilIdle();
+}
+
+void Harness::AdvanceTicks(uint64_t fast_ticks) {
+  impl_->Append({Impl::Item::kWaitTicks, 0, fast_ticks});
+  impl_->RunUntilIdle();
+}
+
+void Harness::AdvanceMs(uint64_t ms) {
+  impl_->Append({Impl::Item::kWaitCycles, 0, CyclesForMs(ms)});
+  impl_->RunUntilIdle();
+}
+
+void Harness::KeyAfterMs(uint64_t ms, KeyCode k) {
+  impl_->Append({Impl::Item::kWaitCycles, 0, CyclesForMs(ms)});
+  impl_->Append({Impl::Item::kKey, k});
+  impl_->RunUntilIdle();
+}
+
+void Harness::Terminate() {
+  detail::RequestTermination(SIGTERM);
+  impl_->RunUntilIdle();
+}
+
+bool Harness::Running() const { return impl_->running; }
+int Harness::ExitCode() const { return impl_->exit_code; }
+bool Harness::EndedByRunError() const { return impl_->run_error; }
+std::string Harness::RunErrorReport() const { return impl_->error_report; }
+
+std::string Harness::Row(int row) const {
+  std::string text;
+  for (int column = 1; column <= kScreenColumns; ++column) text.push_back(static_cast<char>(CharAt(column, row)));
+  return text;
+}
+
+std::string Harness::RowText(int row) const {
+  std::string text = Row(row);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+std::string Harness::Text(int column, int row, int length) const {
+  std::string text;
+  for (int x = column; x < column + length && x <= kScreenColumns; ++x) {
+    if (x >= 1) text.push_back(static_cast<char>(CharAt(x, row)));
+  }
+  return text;
+}
+
+std::string Harness::ScreenText() const {
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (row > 1) text.push_back('\n');
+    text += RowText(row);
+  }
+  return text;
+}
+
+uint8_t Harness::Char(int column, int row) const { return CharAt(column, row); }
+uint8_t Harness::Attr(int column, int row) const { return AttrAt(column, row); }
+
+int Harness::CursorColumn() const {
+  const ConsoleState s = GetConsoleState();
+  return s.left + s.cursor_x - 1;
+}
+
+int Harness::CursorRow() const {
+  const ConsoleState s = GetConsoleState();
+  return s.top + s.cursor_y - 1;
+}
+
+bool Harness::CursorVisible() const { return (CursorStartLine() & 0x20) == 0; }
+
+uint64_t Harness::FastTicks() const { return FastTickCount(); }
+uint64_t Harness::VirtualMs() const { return impl_->now_cycles * 1000 / kTimerInputHz; }
+const std::vector<PortWrite>& Harness::PortWrites() const { return impl_->port_writes; }
+uint8_t Harness::PortValue(uint16_t port) const { return impl_->LastPortValue(port); }
+const std::vector<SpeakerEvent>& Harness::SpeakerEvents() const { return impl_->speaker_events; }
+
+std::string Harness::Dir() const { return impl_->dir; }
+std::string Harness::Path(const std::string& name) const { return impl_->dir + "/" + name; }
+
+void Harness::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("harness: cannot write " + Path(name));
+}
+
+std::string Harness::ReadFile(const std::string& name) const {
+  std::ifstream in(Path(name), std::ios::binary);
+  if (!in) return "";
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Harness::FileExists(const std::string& name) const {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(Path(name), ignored);
+}
+
+void Harness::FailFileOp(const std::string& kind, int nth, int err) { detail::InjectFileFault(kind, nth, err); }
+
+}  // namespace pc::harness

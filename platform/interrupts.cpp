@@ -1,0 +1,166 @@
+// The interrupt vector table, interval timer channel 0, the interrupt
+// controller and the I/O port space.
+//
+// Vectors are a table of 256 atomic handler pointers. A fresh machine has
+// the BIOS's own timer handler on 08h (it counts the time of day at 0040:006C,
+// calls INT 1Ch and acknowledges the controller), a no-op on 1Ch and on every
+// vector below 5Ah (as a real machine has something there), and nothing above:
+// those are free for a program to take.
+//
+// "Interrupts off" is one recursive mutex. The tick source holds it while
+// vector 08h runs, so a foreground section inside InterruptsOff never sees a
+// tick half-done, and a handler may take it again.
+//
+// Ports: 40h takes the channel 0 reload low byte then high byte (0 means
+// 65536) and tells the backend; 20h counts ends of interrupt; 3DAh alternates
+// its retrace bits so that any wait for retrace ends; the serial modem control
+// registers (base + 4) and parallel control registers (base + 2) of the ports
+// the BIOS data area lists go to the keying devices. Every port keeps the last
+// byte written, which PortIn returns.
+#include <array>
+#include <atomic>
+#include <mutex>
+
+#include "platform/backend.h"
+#include "platform/machine_internal.h"
+#include "platform/pc.h"
+
+namespace pc {
+namespace {
+
+constexpr uint8_t kFirstFreeVector = 0x5A;
+constexpr uint32_t kMidnightCount = 0x1800B0;  // slow ticks in 24 hours
+constexpr int kBdaMidnightFlag = 0x70;
+constexpr uint16_t kPortTimer0 = 0x40;
+constexpr uint16_t kPortTimerControl = 0x43;
+constexpr uint16_t kPortInterruptController = 0x20;
+constexpr uint16_t kPortCrtStatus = 0x3DA;
+constexpr uint8_t kCrtRetraceBits = 0x09;  // bit 0 horizontal, bit 3 vertical retrace
+
+struct InterruptState {
+  std::array<std::atomic<InterruptHandler>, 256> vectors{};
+  std::recursive_mutex lock;  // "interrupts off"
+
+  // Timer channel 0.
+  std::atomic<uint32_t> reload{65536};
+  std::atomic<bool> reload_high_next{false};  // the low/high flip-flop
+  std::atomic<uint8_t> reload_low{0};
+  std::atomic<uint64_t> fast_ticks{0};
+
+  // Interrupt controller and CRT status.
+  std::atomic<uint64_t> eoi_count{0};
+  std::atomic<bool> crt_retrace{false};
+
+  // The last byte written to each port.
+  std::array<std::atomic<uint8_t>, 65536> shadow{};
+};
+
+InterruptState irq;
+
+// The keying device behind a port, if the port is a present serial modem
+// control or parallel control register.
+detail::PortDevice* DeviceAt(uint16_t port) {
+  for (int n = 1; n <= 4; ++n) {
+    const uint16_t base = BdaPeekWord(kBdaSerialBases + 2 * (n - 1));
+    if (base != 0 && port == base + 4) return detail::CurrentBackend().Device('C', n);
+  }
+  for (int n = 1; n <= 3; ++n) {
+    const uint16_t base = BdaPeekWord(kBdaParallelBases + 2 * (n - 1));
+    if (base != 0 && port == base + 2) return detail::CurrentBackend().Device('L', n);
+  }
+  return nullptr;
+}
+
+void WriteTimerReload(uint8_t value) {
+  InterruptsOff off;
+  if (!irq.reload_high_next.load(std::memory_order_relaxed)) {
+    irq.reload_low.store(value, std::memory_order_relaxed);
+    irq.reload_high_next.store(true, std::memory_order_relaxed);
+    return;
+  }
+  irq.reload_high_next.store(false, std::memory_order_relaxed);
+  uint32_t reload = static_cast<uint32_t>(irq.reload_low.load(std::memory_order_relaxed)) | (uint32_t{value} << 8);
+  if (reload == 0) reload = 65536;
+  irq.reload.store(reload, std::memory_order_relaxed);
+  detail::CurrentBackend().TimerReloadChanged(reload);
+}
+
+}  // namespace
+
+InterruptHandler GetVector(uint8_t number) { return irq.vectors[number].load(std::memory_order_relaxed); }
+
+void SetVector(uint8_t number, InterruptHandler handler) {
+  irq.vectors[number].store(handler, std::memory_order_relaxed);
+}
+
+void CallInterrupt(uint8_t number) {
+  if (InterruptHandler handler = GetVector(number)) handler();
+}
+
+InterruptsOff::InterruptsOff() { irq.lock.lock(); }
+InterruptsOff::~InterruptsOff() { irq.lock.unlock(); }
+
+uint8_t PortIn(uint16_t port) {
+  if (port == kPortCrtStatus) {
+    // Each read flips between "in retrace" and "displaying".
+    const bool retrace = !irq.crt_retrace.load(std::memory_order_relaxed);
+    irq.crt_retrace.store(retrace, std::memory_order_relaxed);
+    return retrace ? kCrtRetraceBits : 0;
+  }
+  return irq.shadow[port].load(std::memory_order_relaxed);
+}
+
+void PortOut(uint16_t port, uint8_t value) {
+  irq.shadow[port].store(value, std::memory_order_relaxed);
+  switch (port) {
+    case kPortTimer0: WriteTimerReload(value); return;
+    case kPortTimerControl: irq.reload_high_next.store(false, std::memory_order_relaxed); return;
+    case kPortInterruptController: irq.eoi_count.fetch_add(1, std::memory_order_relaxed); return;
+    default: break;
+  }
+  if (detail::PortDevice* device = DeviceAt(port)) device->WriteLines(value);
+}
+
+uint32_t TimerReload() { return irq.reload.load(std::memory_order_relaxed); }
+uint64_t FastTickCount() { return irq.fast_ticks.load(std::memory_order_relaxed); }
+
+namespace detail {
+
+void BiosNoOpHandler() {}
+
+void BiosTimerHandler() {
+  uint32_t count = BdaPeekDword(kBdaTimerCount) + 1;
+  if (count >= kMidnightCount) {
+    count = 0;
+    BdaPoke(kBdaMidnightFlag, 1);
+  }
+  for (int i = 0; i < 4; ++i) BdaPoke(kBdaTimerCount + i, static_cast<uint8_t>(count >> (8 * i)));
+  CallInterrupt(0x1C);
+  PortOut(kPortInterruptController, 0x20);
+}
+
+void RunTimerInterrupt() {
+  InterruptsOff off;
+  irq.fast_ticks.fetch_add(1, std::memory_order_relaxed);
+  CallInterrupt(0x08);
+}
+
+uint64_t EoiCount() { return irq.eoi_count.load(std::memory_order_relaxed); }
+
+void ResetInterrupts() {
+  InterruptsOff off;
+  for (int n = 0; n < 256; ++n) {
+    SetVector(static_cast<uint8_t>(n), n < kFirstFreeVector ? BiosNoOpHandler : nullptr);
+  }
+  SetVector(0x08, BiosTimerHandler);
+  irq.reload.store(65536, std::memory_order_relaxed);
+  irq.reload_high_next.store(false, std::memory_order_relaxed);
+  irq.reload_low.store(0, std::memory_order_relaxed);
+  irq.fast_ticks.store(0, std::memory_order_relaxed);
+  irq.eoi_count.store(0, std::memory_order_relaxed);
+  irq.crt_retrace.store(false, std::memory_order_relaxed);
+  for (auto& b : irq.shadow) b.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace detail
+}  // namespace pc

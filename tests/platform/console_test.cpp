@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "platform/harness.h"
+
+namespace {
+using pc::harness::Harness;
+TEST(consoleTest, Placeholder) {
+  Harness h;
+  EXPECT_FALSE(h.Running());
+}
+}  // namespace
