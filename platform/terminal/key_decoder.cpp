@@ -1,0 +1,416 @@
+// The key decoder: a byte-at-a-time state machine.
+//
+// Ground bytes are keys (controls, ASCII, UTF-8). ESC starts either a
+// sequence (CSI "\e[", SS3 "\eO", Linux console "\e[[") or an Alt key. A CSI
+// sequence is read whole (parameters, intermediates, final byte) and then
+// decoded in one place; anything it cannot map is swallowed, never handed on
+// as stray characters. Modifier parameters are 1 + bits (1 Shift, 2 Alt,
+// 4 Ctrl; kitty adds 64 CapsLock, 128 NumLock). "\e[1;nR" is Shift/Ctrl/Alt-F3:
+// the front end never asks for a cursor report, so nothing else sends it.
+#include "platform/terminal/key_decoder.h"
+
+#include <array>
+
+#include "platform/terminal/cp437.h"
+
+namespace pc::terminal {
+namespace {
+
+constexpr size_t kMaxSequence = 32;
+constexpr KeyCode kEsc = 27;
+constexpr KeyCode kBackspace = 8;
+constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModCapsLock = 64;
+
+// Kitty's private-use key numbers that mean something here.
+constexpr uint32_t kKittyCapsLock = 57358;
+constexpr uint32_t kKittyKp0 = 57399, kKittyKp9 = 57408;
+constexpr uint32_t kKittyKpDecimal = 57409, kKittyKpEnter = 57414, kKittyKpSeparator = 57416;
+
+enum Named : int { kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel, kF1 };
+// F1..F12 are kF1 + 0 .. kF1 + 11.
+
+// BIOS scan codes of the named keys: plain, Shift, Ctrl, Alt.
+struct ScanRow {
+  uint8_t plain, shift, ctrl, alt;
+};
+constexpr std::array<ScanRow, 22> kScan = {{
+    {72, 72, 141, 152},    // Up
+    {80, 80, 145, 160},    // Down
+    {75, 75, 115, 155},    // Left
+    {77, 77, 116, 157},    // Right
+    {71, 71, 119, 151},    // Home
+    {79, 79, 117, 159},    // End
+    {73, 73, 132, 153},    // PgUp
+    {81, 81, 118, 161},    // PgDn
+    {82, 82, 146, 162},    // Ins
+    {83, 83, 147, 163},    // Del
+    {59, 84, 94, 104},     // F1
+    {60, 85, 95, 105},     // F2
+    {61, 86, 96, 106},     // F3
+    {62, 87, 97, 107},     // F4
+    {63, 88, 98, 108},     // F5
+    {64, 89, 99, 109},     // F6
+    {65, 90, 100, 110},    // F7
+    {66, 91, 101, 111},    // F8
+    {67, 92, 102, 112},    // F9
+    {68, 93, 103, 113},    // F10
+    {133, 135, 137, 139},  // F11
+    {134, 136, 138, 140},  // F12
+}};
+
+KeyCode NamedKey(int named, int mods) {
+  const ScanRow& row = kScan[static_cast<size_t>(named)];
+  if (mods & kModAlt) return Extended(row.alt);
+  if (mods & kModCtrl) return Extended(row.ctrl);
+  if (mods & kModShift) return Extended(row.shift);
+  return Extended(row.plain);
+}
+
+// "\e[n~" numbers; -1 where the number is no key.
+int TildeKey(int n) {
+  switch (n) {
+    case 1: case 7: return kHome;
+    case 2: return kIns;
+    case 3: return kDel;
+    case 4: case 8: return kEnd;
+    case 5: return kPgUp;
+    case 6: return kPgDn;
+    case 11: case 12: case 13: case 14: case 15: return kF1 + (n - 11);
+    case 17: case 18: case 19: case 20: case 21: return kF1 + 5 + (n - 17);
+    case 23: return kF1 + 10;
+    case 24: return kF1 + 11;
+    default: return -1;
+  }
+}
+
+// Letters, arrows and the like by final byte (CSI and SS3 share them).
+int FinalKey(uint8_t final_byte) {
+  switch (final_byte) {
+    case 'A': return kUp;
+    case 'B': return kDown;
+    case 'C': return kRight;
+    case 'D': return kLeft;
+    case 'H': return kHome;
+    case 'F': return kEnd;
+    case 'P': return kF1;
+    case 'Q': return kF1 + 1;
+    case 'R': return kF1 + 2;
+    case 'S': return kF1 + 3;
+    default: return -1;
+  }
+}
+
+// Parameters of a sequence: fields split by ';', sub-fields by ':'.
+// A missing number is -1.
+using Params = std::vector<std::vector<int>>;
+
+Params ParseParams(const std::string& text) {
+  Params params(1, std::vector<int>(1, -1));
+  for (char c : text) {
+    if (c == ';') {
+      params.emplace_back(1, -1);
+    } else if (c == ':') {
+      params.back().push_back(-1);
+    } else if (c >= '0' && c <= '9') {
+      int& v = params.back().back();
+      if (v < 0) v = 0;
+      if (v < 10000000) v = v * 10 + (c - '0');
+    }
+  }
+  return params;
+}
+
+int Param(const Params& p, size_t field, size_t sub = 0) {
+  if (field >= p.size() || sub >= p[field].size()) return -1;
+  return p[field][sub];
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+uint8_t AltScanCode(char ch) {
+  static constexpr std::array<uint8_t, 26> kLetters = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                                       49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  if (ch >= 'a' && ch <= 'z') return kLetters[static_cast<size_t>(ch - 'a')];
+  if (ch >= 'A' && ch <= 'Z') return kLetters[static_cast<size_t>(ch - 'A')];
+  if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(120 + (ch - '1'));
+  if (ch == '0') return 129;
+  if (ch == '-') return 130;
+  if (ch == '=') return 131;
+  return 0;
+}
+
+void KeyDecoder::Feed(std::string_view bytes, Output& out) {
+  for (char c : bytes) Byte(static_cast<uint8_t>(c), out);
+}
+
+void KeyDecoder::Flush(Output& out) {
+  switch (state_) {
+    case State::kEscape:
+      out.keys.push_back(kEsc);
+      break;
+    case State::kCsi:
+      // "\e[" and nothing more is Alt-[, which the PC has no code for.
+      if (seq_.empty() && !seq_overflow_) {
+        out.keys.push_back(kEsc);
+        out.keys.push_back('[');
+      }
+      break;
+    case State::kSs3:
+      if (seq_.empty() && !seq_overflow_) out.keys.push_back(Extended(AltScanCode('O')));
+      break;
+    case State::kUtf8:
+      if (utf8_seen_ == 0) Meta(utf8_lead_, out);
+      break;
+    case State::kGround:
+    case State::kCsiBracket:
+      break;
+  }
+  state_ = State::kGround;
+}
+
+void KeyDecoder::Byte(uint8_t b, Output& out) {
+  switch (state_) {
+    case State::kGround:
+      Ground(b, out);
+      return;
+
+    case State::kEscape:
+      if (b == '[' || b == 'O') {
+        state_ = b == '[' ? State::kCsi : State::kSs3;
+        seq_.clear();
+        seq_overflow_ = false;
+      } else if (b == 0x1B) {
+        out.keys.push_back(kEsc);  // the first Esc stood alone; the second may start a sequence
+      } else if (b >= 0x20 && b < 0x7F) {
+        state_ = State::kGround;
+        if (uint8_t scan = AltScanCode(static_cast<char>(b))) {
+          out.keys.push_back(Extended(scan));
+        } else {
+          // No PC code for this Alt key: keep the Esc, it may stop the transmitter.
+          out.keys.push_back(kEsc);
+          out.keys.push_back(b);
+        }
+      } else {
+        out.keys.push_back(kEsc);
+        state_ = State::kGround;
+        Ground(b, out);
+      }
+      return;
+
+    case State::kCsi:
+    case State::kSs3:
+      if (state_ == State::kCsi && b == '[' && seq_.empty() && !seq_overflow_) {
+        state_ = State::kCsiBracket;
+      } else if (b >= 0x20 && b <= 0x3F) {
+        if (seq_.size() < kMaxSequence) {
+          seq_.push_back(static_cast<char>(b));
+        } else {
+          seq_overflow_ = true;
+        }
+      } else if (b >= 0x40 && b <= 0x7E) {
+        const bool csi = state_ == State::kCsi;
+        state_ = State::kGround;
+        if (seq_overflow_) return;
+        if (csi) {
+          FinishCsi(b, out);
+        } else {
+          FinishSs3(b, out);
+        }
+      } else if (b == 0x1B) {
+        state_ = State::kEscape;  // a broken sequence; a new one starts
+      } else {
+        state_ = State::kGround;  // broken by a control or 8-bit byte: swallowed, the byte counts
+        Ground(b, out);
+      }
+      return;
+
+    case State::kCsiBracket:
+      state_ = State::kGround;
+      if (b >= 'A' && b <= 'E') {
+        out.keys.push_back(NamedKey(kF1 + (b - 'A'), 0));
+      } else if (b == 0x1B) {
+        state_ = State::kEscape;
+      } else if (b < 0x20 || b > 0x7E) {
+        Ground(b, out);
+      }
+      return;
+
+    case State::kUtf8:
+      if ((b & 0xC0) == 0x80) {
+        utf8_code_ = (utf8_code_ << 6) | (b & 0x3Fu);
+        ++utf8_seen_;
+        if (utf8_seen_ == utf8_needed_) {
+          state_ = State::kGround;
+          // Overlong forms and surrogates are not characters.
+          static constexpr std::array<uint32_t, 4> kMinimum = {0, 0x80, 0x800, 0x10000};
+          const uint32_t c = utf8_code_;
+          if (c >= kMinimum[static_cast<size_t>(utf8_needed_)] && !(c >= 0xD800 && c <= 0xDFFF)) {
+            if (uint8_t ch = UnicodeToCp437(c); ch >= 0x80) out.keys.push_back(ch);
+          }
+        }
+      } else {
+        // Not UTF-8 after all: a lone lead byte is 8-bit meta, a cut character is dropped.
+        state_ = State::kGround;
+        if (utf8_seen_ == 0) Meta(utf8_lead_, out);
+        Ground(b, out);
+      }
+      return;
+  }
+}
+
+void KeyDecoder::Ground(uint8_t b, Output& out) {
+  if (b == 0x1B) {
+    state_ = State::kEscape;
+  } else if (b == 0x7F || b == 0x08) {
+    out.keys.push_back(kBackspace);
+  } else if (b == 0) {
+    // Ctrl-Space / Ctrl-@: no PC key a program here reads.
+  } else if (b < 0x80) {
+    out.keys.push_back(b);
+  } else if (b >= 0xC2 && b <= 0xF4) {
+    state_ = State::kUtf8;
+    utf8_lead_ = b;
+    utf8_needed_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+    utf8_code_ = b & (b >= 0xF0 ? 0x07u : b >= 0xE0 ? 0x0Fu : 0x1Fu);
+    utf8_seen_ = 0;
+  } else {
+    Meta(b, out);  // never the start of a UTF-8 character
+  }
+}
+
+void KeyDecoder::Meta(uint8_t b, Output& out) {
+  if (uint8_t scan = AltScanCode(static_cast<char>(b & 0x7F))) out.keys.push_back(Extended(scan));
+}
+
+void KeyDecoder::FinishCsi(uint8_t final_byte, Output& out) {
+  if (!seq_.empty() && seq_[0] >= '<' && seq_[0] <= '?') {
+    // Private answers: "\e[?flags u" is the kitty flags reply; the rest is not input.
+    if (seq_[0] == '?' && final_byte == 'u') kitty_seen_ = true;
+    return;
+  }
+  for (char c : seq_) {
+    if (c < 0x30) return;  // intermediates: no key has them
+  }
+  const Params p = ParseParams(seq_);
+  const int first = Param(p, 0);
+  const int mod_param = Param(p, 1);
+  const int event = Param(p, 1, 1);
+  const int mods = mod_param > 0 ? mod_param - 1 : 0;
+  if (mod_param > 0 && (final_byte == 'u' || kitty_seen_ || mods > 0x3F)) {
+    caps_lock_ = (mods & kModCapsLock) != 0;
+    out.caps_lock = caps_lock_ ? 1 : 0;
+  }
+  if (event == 3) return;  // a key release
+
+  if (final_byte == 'u') {
+    kitty_seen_ = true;
+    std::vector<uint32_t> text;
+    if (p.size() > 2) {
+      for (int c : p[2]) {
+        if (c > 0) text.push_back(static_cast<uint32_t>(c));
+      }
+    }
+    if (first > 0) CodePointKey(static_cast<uint32_t>(first), mods, event, text, out);
+    return;
+  }
+  if (final_byte == '~') {
+    if (first == 27) {  // xterm modifyOtherKeys: "\e[27;mods;code~"
+      const int code = Param(p, 2);
+      if (code > 0) CodePointKey(static_cast<uint32_t>(code), mods, event, {}, out);
+      return;
+    }
+    if (int named = TildeKey(first); named >= 0) out.keys.push_back(NamedKey(named, mods));
+    return;
+  }
+  if (final_byte == 'Z') {
+    if (first <= 1) out.keys.push_back(Extended(15));
+    return;
+  }
+  // Arrows, Home/End and F1-F4: the first number is absent or 1 ("\e[1;5D").
+  // Anything else with these finals ("\e[12;40R") is not a key.
+  if (int named = FinalKey(final_byte); named >= 0 && first <= 1) out.keys.push_back(NamedKey(named, mods));
+}
+
+void KeyDecoder::FinishSs3(uint8_t final_byte, Output& out) {
+  // Old xterms put the modifier right after the O: "\eO5P".
+  const Params p = ParseParams(seq_);
+  const int mod_param = Param(p, p.size() > 1 ? 1 : 0);
+  const int mods = mod_param > 0 ? mod_param - 1 : 0;
+  if (int named = FinalKey(final_byte); named >= 0) {
+    out.keys.push_back(NamedKey(named, mods));
+    return;
+  }
+  // The application keypad.
+  if (final_byte == 'M') {
+    out.keys.push_back(13);
+  } else if (final_byte >= 'p' && final_byte <= 'y') {
+    out.keys.push_back(static_cast<KeyCode>('0' + (final_byte - 'p')));
+  } else {
+    static constexpr std::string_view kFinals = "jklmnoX";
+    static constexpr std::string_view kChars = "*+,-./=";
+    if (size_t at = kFinals.find(static_cast<char>(final_byte)); at != std::string_view::npos) {
+      out.keys.push_back(static_cast<uint8_t>(kChars[at]));
+    }
+  }
+}
+
+void KeyDecoder::CodePointKey(uint32_t code, int mods, int event, const std::vector<uint32_t>& text,
+                              Output& out) {
+  const bool alt = mods & kModAlt, ctrl = mods & kModCtrl, shift = mods & kModShift;
+  switch (code) {
+    case 27: out.keys.push_back(kEsc); return;
+    case 13: out.keys.push_back(ctrl ? 10 : 13); return;
+    case 9: out.keys.push_back(shift ? Extended(15) : KeyCode{9}); return;
+    case 8: case 127: out.keys.push_back(kBackspace); return;
+    case kKittyCapsLock:
+      if (event <= 1) {
+        caps_lock_ = !caps_lock_;
+        out.caps_lock = caps_lock_ ? 1 : 0;
+      }
+      return;
+    case kKittyKpEnter: out.keys.push_back(ctrl ? 10 : 13); return;
+    default: break;
+  }
+  if (code >= kKittyKp0 && code <= kKittyKp9) code = '0' + (code - kKittyKp0);
+  if (code >= kKittyKpDecimal && code <= kKittyKpSeparator) {
+    // Decimal, divide, multiply, subtract, add, (enter, above), equal, separator.
+    static constexpr std::string_view kKeypadText = "./*-+\r=,";
+    code = static_cast<uint8_t>(kKeypadText[code - kKittyKpDecimal]);
+  }
+  if (code >= 57417 && code <= 57426) {
+    static constexpr std::array<int, 10> kKeypad = {kLeft, kRight, kUp, kDown, kPgUp, kPgDn, kHome, kEnd, kIns, kDel};
+    out.keys.push_back(NamedKey(kKeypad[code - 57417], mods));
+    return;
+  }
+  if (code == 0 || code >= 57344) return;  // other functional keys, modifiers alone, media keys
+
+  if (code < 0x80) {
+    const char c = static_cast<char>(code);
+    if (alt) {
+      if (uint8_t scan = AltScanCode(c)) out.keys.push_back(Extended(scan));
+      return;
+    }
+    if (ctrl) {
+      if (IsLetter(c)) {
+        out.keys.push_back(static_cast<KeyCode>(c & 0x1F));
+      } else if (c == '[' || c == '\\' || c == ']') {
+        out.keys.push_back(static_cast<KeyCode>(c & 0x1F));
+      }
+      return;
+    }
+  } else if (alt || ctrl) {
+    return;
+  }
+  // A text key: the text the terminal sent wins over our guess at Shift.
+  uint32_t shown = code;
+  if (!text.empty()) {
+    shown = text.front();
+  } else if (shift && code >= 'a' && code <= 'z') {
+    shown = code - 32;
+  }
+  if (uint8_t ch = UnicodeToCp437(shown); ch >= 0x20) out.keys.push_back(ch);
+}
+
+}  // namespace pc::terminal

@@ -1,0 +1,434 @@
+// The terminal front end.
+//
+// The foreground waits in poll() on the terminal and a self-pipe, at most
+// one frame (~33 ms) at a time, so that what the timer thread writes into
+// video memory (the clock, TX/RX) reaches the terminal without help from the
+// program; a frame is rendered only when video memory or the cursor changed,
+// at most ~30 times a second, and always when the program waits for a key.
+// Signal handlers only set flags and write to the pipe, except the fatal ones,
+// which release the keying lines and restore the terminal with precomputed
+// bytes before the signal's default action ends the process.
+#include "platform/terminal/terminal_backend.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/devices/devices.h"
+#include "platform/pc.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/timer_thread.h"
+
+namespace pc::terminal {
+
+constexpr int kFrameMs = 33;
+constexpr int64_t kNsPerMs = 1000000;
+
+struct TerminalState {
+  // The terminal.
+  int in_fd = STDIN_FILENO;
+  int out_fd = STDOUT_FILENO;
+  termios saved{};               // as the shell left it; restored on every exit
+  bool modes_active = false;
+  bool linux_console = false;    // CapsLock from the keyboard's LED flags
+  bool input_gone = false;       // read gave EOF or EIO: the terminal closed
+  bool output_gone = false;
+
+  // Input.
+  KeyDecoder decoder;
+  int64_t last_byte_ns = 0;      // for the lone-Esc timeout
+  bool caps_lock = false;
+
+  // Output.
+  Renderer renderer;
+  int64_t last_frame_ns = 0;
+  CursorView last_cursor;
+  bool rendered_once = false;
+  std::string frame;
+
+  // Time.
+  TimerThread timer;
+
+  // Ending.
+  std::string pending_report;    // printed once the terminal is restored
+  bool shut_down = false;
+};
+
+TerminalState terminal_state;
+
+namespace {
+
+TerminalState& term = terminal_state;
+
+// Shared with the signal handlers: set before the handlers are installed or
+// plain flags they raise.
+std::atomic<int> wake_write_fd{-1};
+int wake_read_fd = -1;
+std::atomic<bool> resized{false};
+std::atomic<bool> restore_needed{false};
+termios saved_for_signal{};
+alignas(16) char alt_stack[64 * 1024];
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+int64_t NowNs() { return TimerThread::MonotonicNs(); }
+
+void Wake() {
+  const int fd = wake_write_fd.load(std::memory_order_relaxed);
+  if (fd >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
+  }
+}
+
+// Async-signal-safe: write(2) and tcsetattr only.
+void RestoreTerminalNow() {
+  if (!restore_needed.exchange(false)) return;
+  const char* leave = Renderer::LeaveSequence();
+  size_t left = std::strlen(leave);
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, leave, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    leave += n;
+    left -= static_cast<size_t>(n);
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_for_signal);
+}
+
+void OnTermination(int signal_number) {
+  const int saved_errno = errno;
+  detail::RequestTermination(signal_number);
+  Wake();
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  const int saved_errno = errno;
+  resized.store(true, std::memory_order_relaxed);
+  Wake();
+  errno = saved_errno;
+}
+
+void OnFatal(int signal_number) {
+  // The transmitter first, then the rest of the machine, then the terminal.
+  detail::ReleaseDevicesNow();
+  detail::RunCleanupHooks();
+  RestoreTerminalNow();
+  // The handler was reset to the default on entry (SA_RESETHAND); the raised
+  // signal is delivered when this returns.
+  raise(signal_number);
+}
+
+void InstallSignals() {
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    wake_read_fd = fds[0];
+    wake_write_fd.store(fds[1], std::memory_order_relaxed);
+  }
+  stack_t stack{};
+  stack.ss_sp = alt_stack;
+  stack.ss_size = sizeof alt_stack;
+  sigaltstack(&stack, nullptr);
+
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnTermination;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  action.sa_handler = OnResize;
+  sigaction(SIGWINCH, &action, nullptr);
+  action.sa_handler = OnFatal;
+  action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  for (int sig : kFatalSignals) sigaction(sig, &action, nullptr);
+}
+
+void RemoveSignals() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = SIG_DFL;
+  for (int sig : {SIGTERM, SIGHUP, SIGWINCH}) sigaction(sig, &action, nullptr);
+  for (int sig : kFatalSignals) sigaction(sig, &action, nullptr);
+  const int fd = wake_write_fd.exchange(-1);
+  if (fd >= 0) close(fd);
+  if (wake_read_fd >= 0) close(wake_read_fd);
+  wake_read_fd = -1;
+}
+
+void WriteAll(const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0 && !term.output_gone) {
+    const ssize_t n = write(term.out_fd, p, left);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      if (errno == EAGAIN) {
+        pollfd out{term.out_fd, POLLOUT, 0};
+        poll(&out, 1, 100);
+      }
+      continue;
+    }
+    if (n <= 0) {
+      term.output_gone = true;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void ReadTerminalSize() {
+  winsize ws{};
+  if (ioctl(term.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    term.renderer.SetTerminalSize(ws.ws_col, ws.ws_row);
+  }
+}
+
+void EnterModes() {
+  termios raw = term.saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(term.in_fd, TCSAFLUSH, &raw);
+  term.modes_active = true;
+  restore_needed.store(true);
+  WriteAll(Renderer::EnterSequence());
+  term.renderer.Invalidate();
+  ReadTerminalSize();
+}
+
+void LeaveModes() {
+  if (!term.modes_active) return;
+  term.modes_active = false;
+  restore_needed.store(false);
+  WriteAll(Renderer::LeaveSequence());
+  tcsetattr(term.in_fd, TCSAFLUSH, &term.saved);
+}
+
+void SetCapsLock(bool on) {
+  term.caps_lock = on;
+  const uint8_t flags = BdaPeek(kBdaKeyboardFlags);
+  const uint8_t wanted = on ? flags | kCapsLockBit : flags & ~kCapsLockBit;
+  if (wanted != flags) BdaPoke(kBdaKeyboardFlags, wanted);
+}
+
+void Deliver(KeyDecoder::Output& out) {
+  for (KeyCode key : out.keys) PushKey(key);
+  if (out.caps_lock >= 0) SetCapsLock(out.caps_lock == 1);
+  out.keys.clear();
+  out.caps_lock = -1;
+}
+
+// Waits at most timeout_ms for input (or a signal), reads what is there and
+// queues the keys. A held Esc is resolved once no byte followed it in time.
+void Pump(int timeout_ms) {
+  KeyDecoder::Output out;
+  if (term.decoder.Pending()) {
+    const int64_t left_ns = term.last_byte_ns + KeyDecoder::kEscTimeoutMs * kNsPerMs - NowNs();
+    timeout_ms = std::clamp(static_cast<int>((left_ns + kNsPerMs - 1) / kNsPerMs), 0, timeout_ms);
+  }
+  pollfd fds[2] = {{term.input_gone ? -1 : term.in_fd, POLLIN, 0}, {wake_read_fd, POLLIN, 0}};
+  const int ready = poll(fds, 2, timeout_ms);
+  if (ready > 0 && (fds[1].revents & POLLIN)) {
+    char drain[64];
+    while (read(wake_read_fd, drain, sizeof drain) > 0) {
+    }
+  }
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    char buf[4096];
+    const ssize_t n = read(term.in_fd, buf, sizeof buf);
+    if (n > 0) {
+      term.decoder.Feed(std::string_view(buf, static_cast<size_t>(n)), out);
+      term.last_byte_ns = NowNs();
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // The terminal went away: end as a hang-up does.
+      term.input_gone = true;
+      detail::RequestTermination(SIGHUP);
+    }
+  }
+  if (term.decoder.Pending() && NowNs() - term.last_byte_ns >= KeyDecoder::kEscTimeoutMs * kNsPerMs) {
+    term.decoder.Flush(out);
+  }
+  if (term.linux_console) {
+    char leds = 0;
+    if (ioctl(term.in_fd, KDGKBLED, &leds) == 0) out.caps_lock = (leds & K_CAPSLOCK) ? 1 : 0;
+  }
+  Deliver(out);
+}
+
+bool SameCursor(const CursorView& a, const CursorView& b) {
+  return a.column == b.column && a.row == b.row && a.shape == b.shape;
+}
+
+// Renders when something changed; unless forced, at most once a frame.
+void Render(bool force) {
+  if (!term.modes_active) return;
+  const bool resize = resized.exchange(false, std::memory_order_relaxed);
+  if (resize) {
+    ReadTerminalSize();
+    term.renderer.Invalidate();
+  }
+  const CursorView cursor = CursorFromConsole(GetConsoleState(), CursorStartLine());
+  if (!resize && !detail::VideoDirty() && term.rendered_once && SameCursor(cursor, term.last_cursor)) return;
+  const int64_t now = NowNs();
+  if (!force && !resize && now - term.last_frame_ns < kFrameMs * kNsPerMs) return;
+  // Cleared before reading, so a write that lands meanwhile makes another frame.
+  detail::ClearVideoDirty();
+  uint8_t cells[kVideoBytes];
+  for (int i = 0; i < kVideoBytes; ++i) cells[i] = VideoPeek(i);
+  term.frame.clear();
+  term.renderer.Render(cells, cursor, term.frame);
+  WriteAll(term.frame);
+  term.last_frame_ns = now;
+  term.last_cursor = cursor;
+  term.rendered_once = true;
+}
+
+// Milliseconds until the next frame may be drawn, capped at one frame.
+int FrameWaitMs() {
+  const int64_t left = term.last_frame_ns + kFrameMs * kNsPerMs - NowNs();
+  return std::clamp(static_cast<int>((left + kNsPerMs - 1) / kNsPerMs), 1, kFrameMs);
+}
+
+void ShutDown() {
+  if (term.shut_down) return;
+  term.shut_down = true;
+  term.timer.Stop();
+  detail::RunCleanupHooks();
+  detail::CloseDevices();
+  detail::CloseAudio();
+  LeaveModes();
+  RemoveSignals();
+  detail::InstallBackend(nullptr);
+  if (!term.pending_report.empty()) {
+    std::fputs(term.pending_report.c_str(), stderr);
+    if (term.pending_report.back() != '\n') std::fputc('\n', stderr);
+    term.pending_report.clear();
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+class TerminalBackend final : public detail::Backend {
+ public:
+  void WaitForKey() override {
+    Render(true);
+    for (;;) {
+      if (detail::TerminationRequested() || KeyPressed()) return;
+      Render(true);
+      Pump(kFrameMs);
+    }
+  }
+
+  void PollKeys() override {
+    Pump(0);
+    Render(false);
+  }
+
+  void Delay(uint32_t ms) override {
+    const int64_t end = NowNs() + static_cast<int64_t>(ms) * kNsPerMs;
+    for (;;) {
+      Render(false);
+      const int64_t left = end - NowNs();
+      if (left <= 0 || detail::TerminationRequested()) return;
+      const int wait = std::min(FrameWaitMs(), static_cast<int>((left + kNsPerMs - 1) / kNsPerMs));
+      Pump(wait);
+    }
+  }
+
+  int64_t UtcMicros() override {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+  }
+
+  void TimerReloadChanged(uint32_t reload) override { term.timer.SetReload(reload); }
+  void Speaker(uint16_t frequency_hz) override { detail::AudioTone(frequency_hz); }
+  detail::PortDevice* Device(char kind, int n) override { return detail::FoundDevice(kind, n); }
+
+  [[noreturn]] void Exit(int code) override {
+    ShutDown();
+    std::exit(code);
+  }
+
+  void ReportError(const std::string& report) override {
+    if (term.modes_active) {
+      term.pending_report += report;
+    } else {
+      std::fputs(report.c_str(), stderr);
+      std::fflush(stderr);
+    }
+  }
+};
+
+TerminalBackend backend;
+
+bool TrueColour() {
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm == nullptr) return false;
+  return std::strstr(colorterm, "truecolor") != nullptr || std::strstr(colorterm, "24bit") != nullptr;
+}
+
+}  // namespace
+}  // namespace pc::terminal
+
+namespace pc {
+
+int RunOnTerminal(int (*body)(int argc, char** argv), int argc, char** argv) {
+  using namespace pc::terminal;
+  const char* name = argc > 0 && argv[0] != nullptr ? argv[0] : "program";
+  if (const char* slash = std::strrchr(name, '/')) name = slash + 1;
+  termios saved{};
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
+    std::fprintf(stderr, "%s: standard input and output must be a terminal\n", name);
+    return 1;
+  }
+
+  detail::OpenDevices();
+  std::string audio_error;
+  if (!detail::OpenAudio(audio_error)) {
+    std::fprintf(stderr, "%s: %s\n", name, audio_error.c_str());
+    detail::CloseDevices();
+    return 1;
+  }
+  detail::ResetMachine(detail::PresentSerialBases(), detail::PresentParallelBases());
+
+  term.~TerminalState();
+  new (&term) TerminalState();
+  term.saved = saved;
+  saved_for_signal = saved;
+  term.renderer = Renderer(TrueColour());
+  int kb_type = 0;
+  term.linux_console = ioctl(term.in_fd, KDGKBTYPE, &kb_type) == 0;
+
+  detail::InstallBackend(&backend);
+  InstallSignals();
+  EnterModes();
+  SetCapsLock(false);
+  term.timer.Start(65536);
+
+  const int code = body(argc, argv);
+  ShutDown();
+  return code;
+}
+
+}  // namespace pc
