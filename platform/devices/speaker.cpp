@@ -16,6 +16,7 @@
 #include <alsa/asoundlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -35,7 +36,7 @@ constexpr unsigned kSampleRate = 48000;
 constexpr double kAmplitude = 0.3 * 32767;  // a sidetone, not an alarm
 constexpr unsigned kAlsaPeriodFrames = 192;  // 4 ms
 constexpr unsigned kAlsaPeriods = 3;
-constexpr int kEnvelopeFrames = kSampleRate * 4 / 1000;
+constexpr int64_t kAlsaBufferFrames = kAlsaPeriodFrames * kAlsaPeriods;
 constexpr uint64_t kWavHeaderBytes = 44;
 constexpr uint64_t kWavFixupTicks = 200;  // about a second at the keyer's rate
 
@@ -67,14 +68,19 @@ SpeakerState speaker;
 
 // --- ALSA ---------------------------------------------------------------------
 
-snd_pcm_t* OpenAlsa() {
+// ALSA reports its errors on stderr, which is the screen here; a missing
+// device is an ordinary case and says nothing.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+snd_pcm_t* OpenAlsa(unsigned& rate) {
+  snd_lib_error_set_handler(QuietAlsaError);
   snd_pcm_t* pcm = nullptr;
   // Non-blocking open: a busy device must not hang the start.
   if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
   snd_pcm_nonblock(pcm, 0);
   snd_pcm_hw_params_t* hw = nullptr;
   snd_pcm_hw_params_alloca(&hw);
-  unsigned rate = kSampleRate;
+  rate = kSampleRate;
   snd_pcm_uframes_t period = kAlsaPeriodFrames;
   snd_pcm_uframes_t buffer = kAlsaPeriodFrames * kAlsaPeriods;
   bool ok = snd_pcm_hw_params_any(pcm, hw) >= 0 &&
@@ -84,36 +90,56 @@ snd_pcm_t* OpenAlsa() {
             snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, nullptr) >= 0 &&
             snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, nullptr) >= 0 &&
             snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer) >= 0 && snd_pcm_hw_params(pcm, hw) >= 0;
-  if (!ok || rate != kSampleRate) {
+  if (!ok || rate < 8000) {
     snd_pcm_close(pcm);
     return nullptr;
   }
   return pcm;
 }
 
-void AlsaThread(snd_pcm_t* pcm) {
+void AlsaThread(snd_pcm_t* pcm, unsigned rate) {
+  const int envelope_frames = static_cast<int>(rate * 4 / 1000);
   std::vector<int16_t> frames(kAlsaPeriodFrames);
   double phase = 0;
   double frequency = 0;  // kept through the release so the tail stays a sine
   int envelope = 0;      // 0 .. kEnvelopeFrames
+  auto anchor = std::chrono::steady_clock::now();
+  int64_t written = 0;   // frames since anchor
   while (speaker.audio_running.load(std::memory_order_relaxed)) {
     uint16_t wanted = speaker.wanted_hz.load(std::memory_order_relaxed);
     if (wanted != 0) frequency = wanted;
-    const double step = 2 * std::numbers::pi * frequency / kSampleRate;
+    const double step = 2 * std::numbers::pi * frequency / rate;
     for (int16_t& sample : frames) {
-      if (wanted != 0 && envelope < kEnvelopeFrames) ++envelope;
+      if (wanted != 0 && envelope < envelope_frames) ++envelope;
       if (wanted == 0 && envelope > 0) --envelope;
       if (envelope == 0) {
         sample = 0;
         phase = 0;
         continue;
       }
-      double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * envelope / kEnvelopeFrames);
+      double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * envelope / envelope_frames);
       sample = static_cast<int16_t>(std::lround(kAmplitude * gain * std::sin(phase)));
       phase = std::fmod(phase + step, 2 * std::numbers::pi);
     }
     snd_pcm_sframes_t n = snd_pcm_writei(pcm, frames.data(), frames.size());
-    if (n < 0 && snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) break;  // device gone: silent
+    if (n < 0) {
+      if (snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) break;  // device gone: silent
+      continue;
+    }
+    // A real device blocks the write when its buffer is full; a sink that
+    // takes everything at once (a null or network plugin) would make this
+    // loop spin, so the thread paces itself when it runs ahead of the clock.
+    written += n;
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - anchor).count() *
+                            int64_t{rate} / 1000000;
+    const int64_t ahead = written - elapsed;
+    if (ahead > 2 * kAlsaBufferFrames) {
+      std::this_thread::sleep_for(std::chrono::microseconds((ahead - kAlsaBufferFrames) * 1000000 / rate));
+    } else if (written >= rate) {
+      anchor = now;  // the device keeps time: forget the drift between its clock and ours
+      written = 0;
+    }
   }
 }
 
@@ -217,12 +243,13 @@ bool OpenAudio(std::string& error) {
     error = "QUOKALOG_AUDIO: unknown value \"" + choice + "\" (alsa, none or wav:PATH); the speaker is silent";
     return true;
   }
-  snd_pcm_t* pcm = OpenAlsa();
+  unsigned rate = 0;
+  snd_pcm_t* pcm = OpenAlsa(rate);
   if (pcm == nullptr) return true;
   speaker.pcm = pcm;
   speaker.sink.store(Sink::kAlsa, std::memory_order_relaxed);
   speaker.audio_running.store(true, std::memory_order_relaxed);
-  speaker.audio_thread = std::thread(AlsaThread, pcm);
+  speaker.audio_thread = std::thread(AlsaThread, pcm, rate);
   return true;
 }
 
