@@ -180,7 +180,15 @@ void ResetWindows() {
 void DrawBox(int left, int top, int right, int bottom, uint8_t attr) {
   uint8_t old_attr = pc::TextAttr();
   pc::SetTextAttr(attr);
-  auto put = [](int x, int y, uint8_t ch) {
+  auto put = [attr](int x, int y, uint8_t ch) {
+    // Written through the console, the window's last cell would scroll the
+    // whole window up a row: that one corner is stored directly.
+    int width = pc::WindowRight() - pc::WindowLeft() + 1;
+    int height = pc::WindowBottom() - pc::WindowTop() + 1;
+    if (x == width && y == height) {
+      pc::PutCell(pc::WindowRight(), pc::WindowBottom(), ch, attr);
+      return;
+    }
     pc::GotoXY(x, y);
     pc::WriteChar(ch);
   };

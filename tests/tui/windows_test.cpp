@@ -215,6 +215,21 @@ TEST(Windows, DrawBoxAndWriteFieldAtUseTheConsole) {
   EXPECT_EQ(h.RowText(6), std::string(9, ' ') + "AB   EXT");
 }
 
+TEST(Windows, ABoxInTheWholeScreenDoesNotScrollIt) {
+  Harness h;
+  h.Start(
+      [](int, char**) {
+        ResetWindows();
+        DrawBox(1, 1, 80, 25, 0x07);
+        return 0;
+      },
+      {"t"});
+  EXPECT_EQ(h.Row(1), "\xC9" + std::string(78, '\xCD') + "\xBB");
+  EXPECT_EQ(h.Row(25), "\xC8" + std::string(78, '\xCD') + "\xBC");
+  EXPECT_EQ(h.Char(1, 24), 186);
+  EXPECT_EQ(h.Char(80, 2), 186);
+}
+
 TEST(Windows, StatusLineShowsUpperCaseTextAndReturnsToTheLogWindow) {
   Harness h;
   pc::ConsoleState after;
