@@ -47,9 +47,9 @@ std::string Part(const std::string& text, size_t pos, size_t count) {
 
 // While CW is being sent, the rest of the message gives way to the F9 message.
 void SendQsoB4() {
-  if (SendQueueEmpty()) return;
+  pc::InterruptsOff off;  // the keyer sees the old message or the new one, never a gap
+  if (cw.send_queue.empty()) return;
   AbortSending();
-  pc::InterruptsOff off;
   cw.send_queue = ("  " + cw.buffers[8]).substr(0, 255);
 }
 

@@ -1,0 +1,253 @@
+// Duplicate, instant and other-band checks, driven directly in the harness.
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "formats/qso_record.h"
+#include "logger/core/checks.h"
+#include "logger/core/editors.h"
+#include "logger_fixture.h"
+
+namespace {
+
+using pc::harness::SpeakerEvent;
+
+QsoRecord MakeQso(int n, const std::string& call, const std::string& locator = "JO59JJ", int points = 113) {
+  QsoRecord q = FreshQsoRecord(n);
+  q.date.Set("231226");
+  q.time.Set("1405");
+  q.call.Set(call);
+  q.report_sent.Set("59 ");
+  q.report_received.Set("57 ");
+  q.serial_received.Set("001");
+  q.mode.Set("SSB");
+  q.locator.Set(locator);
+  q.SetPoints(static_cast<int16_t>(points));
+  return q;
+}
+
+// The band in memory: the given contacts, then the new contact on the entry line.
+void UseLog(const std::vector<QsoRecord>& contacts, int capacity = 60) {
+  core.capacity = capacity;
+  core.log.clear();
+  for (int i = 0; i <= capacity; ++i) core.log.push_back(FreshQsoRecord(i));
+  for (size_t i = 0; i < contacts.size(); ++i) core.log[i + 1] = contacts[i];
+  core.next_qso = static_cast<uint16_t>(contacts.size() + 1);
+  core.current_qso = core.next_qso;
+  core.entry_row = 1;
+}
+
+std::string FileOf(const std::vector<QsoRecord>& contacts) {
+  std::string bytes(contacts.size() * kQsoRecordSize, '\0');
+  for (size_t i = 0; i < contacts.size(); ++i) QsoToBytes(contacts[i], &bytes[i * kQsoRecordSize]);
+  return bytes;
+}
+
+std::vector<uint16_t> Tones(const std::vector<SpeakerEvent>& events) {
+  std::vector<uint16_t> tones;
+  for (const SpeakerEvent& e : events) {
+    if (e.frequency_hz != 0) tones.push_back(e.frequency_hz);
+  }
+  return tones;
+}
+
+class ChecksTest : public LoggerTest {};
+
+TEST(NormaliseCall, SlashesBeforeAndAfterTheCall) {
+  struct Case {
+    const char* call;
+    const char* normalised;
+  } cases[] = {
+      {"N0CALL", "N0CALL"},        {"N0CALL/P", "N0CALL"},      {"N0CALL/MM", "N0CALL"},
+      {"DL/N0CALL", "DLN0CALL"},   {"N0C/P", "N0CP"},           {"/N0CALL", "/N0CALL"},
+      {"DL/N0CALL/P", "DLN0CALL"}, {"N0CALL/P/MM", "N0CALL"},   {"OK/DL/N0CALL", "OKDL"},
+      {"", ""},
+      // Only the first 14 characters take part: the "/" at 16 is cut off first.
+      {"ABCDEFGHIJKLMNO/P", "ABCDEFGHIJKLMN"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NormaliseCall(c.call), c.normalised) << c.call;
+}
+
+TEST_F(ChecksTest, DuplicateIsListedInRedAndFlaggedOnTheEntryLine) {
+  bool dup = false;
+  h.Start(
+      [&](int, char**) {
+        UseLog({MakeQso(1, "N0CALL"), MakeQso(2, "OK1ABC"), MakeQso(3, "DL/N0CALL")});
+        core.entry_row = 4;
+        EntryQso().call.Set("N0CALL/P");
+        LogWindowCurrent();
+        dup = CheckDuplicate("N0CALL/P");
+        return 0;
+      },
+      {"quokalog"});
+  ASSERT_FALSE(h.Running());
+  EXPECT_TRUE(dup);
+  // Only contact 1 is the same station; DL/N0CALL normalises to DLN0CALL.
+  EXPECT_EQ(h.RowText(19), "    1 23-12-26  1405 N0CALL 57  001 JO59JJ SSB 113");
+  EXPECT_EQ(h.Attr(2, 19), 0x1C);  // light red on blue
+  EXPECT_EQ(h.RowText(20), "");
+  // The call on the entry line: red, then blocks up to 13 characters.
+  EXPECT_EQ(h.Text(9, 13, 13), "N0CALL/P" + std::string(5, '\xDB'));
+  EXPECT_EQ(h.Attr(9, 13) & 0x0F, 12);
+  EXPECT_EQ(h.Attr(21, 13) & 0x0F, 12);
+  std::vector<uint16_t> expected;
+  for (int j = 1; j <= 10; ++j) expected.push_back(static_cast<uint16_t>(400 + 30 * j));
+  EXPECT_EQ(Tones(h.SpeakerEvents()), expected);
+}
+
+TEST_F(ChecksTest, SimilarCallsAreListedUntilTheFirstDuplicate) {
+  bool dup = true;
+  h.Start(
+      [&](int, char**) {
+        UseLog({MakeQso(1, "N0CA"), MakeQso(2, "DL/N0C"), MakeQso(3, "OK1ABC"), MakeQso(4, "N0C"),
+                MakeQso(5, "N0CX")});
+        LogWindowCurrent();
+        dup = CheckDuplicate("N0C");
+        return 0;
+      },
+      {"quokalog"});
+  EXPECT_TRUE(dup);
+  EXPECT_NE(h.RowText(19).find("N0CA "), std::string::npos);
+  EXPECT_EQ(h.Attr(2, 19), 0x1F);  // similar: white
+  EXPECT_NE(h.RowText(20).find("DL/N0C "), std::string::npos);
+  EXPECT_NE(h.RowText(21).find(" N0C "), std::string::npos);
+  EXPECT_EQ(h.Attr(2, 21), 0x1C);  // the duplicate: light red
+  EXPECT_EQ(h.RowText(22), "");    // N0CX comes after the duplicate
+}
+
+TEST_F(ChecksTest, OldContactIsComparedOnlyWithEarlierOnesAndEmptyCallsNeverMatch) {
+  bool first = true, third = false, empty = true;
+  h.Start(
+      [&](int, char**) {
+        UseLog({MakeQso(1, "N0CALL"), MakeQso(2, ""), MakeQso(3, "N0CALL")});
+        LogWindowCurrent();
+        core.current_qso = 1;
+        first = CheckDuplicate("N0CALL");
+        core.current_qso = 3;
+        third = CheckDuplicate("N0CALL");
+        core.current_qso = 4;
+        empty = CheckDuplicate("");  // as at start-up: a damaged contact without a call is no match
+        return 0;
+      },
+      {"quokalog"});
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(third);
+  EXPECT_FALSE(empty);
+  EXPECT_EQ(h.RowText(19), "");
+  EXPECT_EQ(h.Attr(30, 22) & 0xF0, 0x10);  // the panel cleared to blue
+}
+
+TEST_F(ChecksTest, DuplicateReplacesCwBeingSentUnlessPartialCheck) {
+  std::string after_enter, after_partial, when_idle;
+  h.Start(
+      [&](int, char**) {
+        UseLog({MakeQso(1, "N0CALL")});
+        LogWindowCurrent();
+        cw.buffers[8] = "SRI QSO B4";
+        AppendToSendQueue("N0CALL 59001");
+        core.field_exit = kFieldEnter;
+        CheckDuplicate("N0CALL");
+        after_enter = cw.send_queue;
+        cw.send_queue = "N0CALL 59001";
+        core.field_exit = kFieldBandOrPartial;
+        CheckDuplicate("N0CALL");
+        after_partial = cw.send_queue;
+        cw.send_queue.clear();
+        core.field_exit = kFieldEnter;
+        CheckDuplicate("N0CALL");
+        when_idle = cw.send_queue;
+        return 0;
+      },
+      {"quokalog"});
+  EXPECT_EQ(after_enter, "  SRI QSO B4");
+  EXPECT_EQ(after_partial, "N0CALL 59001");
+  EXPECT_EQ(when_idle, "");
+}
+
+TEST_F(ChecksTest, InstantCheckColumnsAndLocatorPrefix) {
+  int cursor_column = 0, cursor_row = 0;
+  h.Start(
+      [&](int, char**) {
+        std::vector<QsoRecord> log;
+        for (int i = 1; i <= 32; ++i) log.push_back(MakeQso(i, "N0C" + std::to_string(i)));
+        log[4].call.Set("OK1ABC");  // contact 5 does not match
+        UseLog(log);
+        core.current_qso = 2;  // the contact being edited is not listed
+        LogWindowCurrent();
+        pc::GotoXY(12, 3);
+        InstantCheck("N0C", false);
+        cursor_column = pc::WindowLeft() + pc::WhereX() - 1;
+        cursor_row = pc::WindowTop() + pc::WhereY() - 1;
+        return 0;
+      },
+      {"quokalog"});
+  // Column 3 from contact 1: 1, 3, 4, 6, 7, 8, 9; then 10..16 at column 17.
+  EXPECT_EQ(h.Text(3, 19, 5), "N0C1 ");
+  EXPECT_EQ(h.Text(3, 20, 5), "N0C3 ");
+  EXPECT_EQ(h.Text(3, 22, 5), "N0C6 ");
+  EXPECT_EQ(h.Text(3, 25, 5), "N0C9 ");
+  EXPECT_EQ(h.Text(17, 19, 5), "N0C10");
+  // Four columns of seven: the 28th match is the last shown.
+  EXPECT_EQ(h.Text(45, 25, 5), "N0C30");
+  EXPECT_EQ(h.RowText(19).find("N0C31"), std::string::npos);
+  EXPECT_EQ(h.Text(59, 19, 3), "   ");
+  EXPECT_EQ(cursor_column, 13);  // back where it was: log window (12,3)
+  EXPECT_EQ(cursor_row, 12);
+}
+
+TEST_F(ChecksTest, InstantCheckByLocatorMatchesTheBeginningOnly) {
+  h.Start(
+      [&](int, char**) {
+        UseLog({MakeQso(1, "AA1A", "JO59JJ"), MakeQso(2, "BB2B", "IO91WM"), MakeQso(3, "CC3C", "JO50AA"),
+                MakeQso(4, "DD4D", "KJO5AA")});
+        LogWindowCurrent();
+        InstantCheck("JO5", true);
+        return 0;
+      },
+      {"quokalog"});
+  EXPECT_EQ(h.RowText(19), "  AA1A");
+  EXPECT_EQ(h.RowText(20), "  CC3C");
+  EXPECT_EQ(h.RowText(21), "");
+}
+
+TEST_F(ChecksTest, OtherBandsFromTheFiles) {
+  h.WriteFile("TEST.144", FileOf({MakeQso(1, "OK1ABC"), MakeQso(2, "N0CALL")}));
+  h.WriteFile("TEST.432", FileOf({MakeQso(1, "N0CALL/P")}) + "tail");  // a short tail is no contact
+  h.WriteFile("TEST.50", FileOf({MakeQso(1, "OK1ABC")}));
+  h.WriteFile("TEST.1G2", "");
+  h.Start(
+      [&](int, char**) {
+        core.contest_name = "TEST";
+        LogWindowCurrent();
+        CheckOtherBands("N0CALL");
+        return 0;
+      },
+      {"quokalog"});
+  ASSERT_FALSE(h.EndedByRunError());
+  const std::string blocks(5, '\xDB');
+  EXPECT_EQ(h.Text(4, 24, 5), "00050");
+  EXPECT_EQ(h.Text(11, 24, 5), " --- ");
+  EXPECT_EQ(h.Text(18, 24, 5), " --- ");
+  EXPECT_EQ(h.Text(25, 24, 5), "01296");  // a file without contacts
+  EXPECT_EQ(h.Text(32, 24, 5), blocks);   // no file at all
+  EXPECT_EQ(h.Text(53, 24, 5), blocks);
+  EXPECT_EQ(h.Attr(32, 24) & 0x0F, 7);
+}
+
+TEST_F(ChecksTest, OtherBandsReadFailureIsARunError) {
+  h.WriteFile("TEST.144", FileOf({MakeQso(1, "N0CALL")}));
+  h.FailFileOp("read", 1, EIO);
+  h.Start(
+      [&](int, char**) {
+        core.contest_name = "TEST";
+        LogWindowCurrent();
+        CheckOtherBands("N0CALL");
+        return 0;
+      },
+      {"quokalog"});
+  ASSERT_TRUE(h.EndedByRunError());
+  EXPECT_NE(h.RunErrorReport().find("TEST.144"), std::string::npos);
+  EXPECT_EQ(h.ExitCode(), 100);
+}
+
+}  // namespace
