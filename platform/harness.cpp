@@ -74,7 +74,8 @@ struct ProgramUnwind {
   int code;
 };
 
-uint64_t CyclesForMs(uint64_t ms) { return ms * kTimerInputHz / 1000; }
+// Rounded up, so that delays adding up to a scripted wait always reach it.
+uint64_t CyclesForMs(uint64_t ms) { return (ms * kTimerInputHz + 999) / 1000; }
 
 int64_t DaysFromCivil(int year, int month, int day) {
   year -= month <= 2;
@@ -230,6 +231,7 @@ struct Harness::Impl final : detail::Backend {
   // script itself) run until idle.
   void RunUntilIdle() {
     if (running) {
+      Deliver();  // a wait's clock starts now, not at the program's next step
       RunProgram();
       return;
     }
@@ -495,7 +497,7 @@ int Harness::CursorRow() const {
 bool Harness::CursorVisible() const { return (CursorStartLine() & 0x20) == 0; }
 
 uint64_t Harness::FastTicks() const { return FastTickCount(); }
-uint64_t Harness::VirtualMs() const { return impl_->now_cycles * 1000 / kTimerInputHz; }
+uint64_t Harness::VirtualMs() const { return (impl_->now_cycles * 1000 + kTimerInputHz / 2) / kTimerInputHz; }
 const std::vector<PortWrite>& Harness::PortWrites() const { return impl_->port_writes; }
 uint8_t Harness::PortValue(uint16_t port) const { return impl_->LastPortValue(port); }
 const std::vector<SpeakerEvent>& Harness::SpeakerEvents() const { return impl_->speaker_events; }

@@ -38,6 +38,12 @@ constexpr uint16_t kPortCrtStatus = 0x3DA;
 constexpr uint8_t kCrtRetraceBits = 0x09;  // bit 0 horizontal, bit 3 vertical retrace
 
 struct InterruptState {
+  InterruptState() {
+    // Even before a front end resets the machine, the table is a PC's.
+    for (int n = 0; n < kFirstFreeVector; ++n) vectors[n].store(detail::BiosNoOpHandler, std::memory_order_relaxed);
+    vectors[0x08].store(detail::BiosTimerHandler, std::memory_order_relaxed);
+  }
+
   std::array<std::atomic<InterruptHandler>, 256> vectors{};
   std::recursive_mutex lock;  // "interrupts off"
 
