@@ -84,8 +84,7 @@ void LoadBandLog() {
   }
   if (loaded < records) {
     band_file.unloaded_tail = bytes.substr(loaded * kQsoRecordSize, (records - loaded) * kQsoRecordSize);
-    StatusLine(19, " Band log full: only the first " + std::to_string(loaded) + " of " +
-                       std::to_string(records) + " QSOs loaded ");
+    StatusLine(19, " Log full: " + std::to_string(loaded) + " of " + std::to_string(records) + " QSOs loaded ");
     LogWindowCurrent();
   }
   core.next_qso = static_cast<uint16_t>(core.current_qso + 1);

@@ -291,12 +291,17 @@ Place TopOfLoop() {
       EntryQso().call.Set("");
       return Place::kTop;
     }
+    bool store = false;
     if (IsNewQso()) {
       EntryQso().mode.Set(ModeText(core.current_mode));
-      if (exit == kFieldEnter && QsoComplete(EntryQso())) return Place::kStore;
+      store = exit == kFieldEnter && QsoComplete(EntryQso());
     }
+    // The duplicate check runs before a complete line is stored from here
+    // too: the call may have changed since it was last checked, and a
+    // duplicate must never be scored.
     core.duplicate = CheckDuplicate(EntryQso().call.Get());
     LogWindowCurrent();
+    if (store) return Place::kStore;
     WriteAtColumn(kLocatorColumn, Padded(EntryQso().locator.Get(), 6));
     if (core.duplicate) {
       EntryQso().SetPoints(0);
