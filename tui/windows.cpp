@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <new>
 
+#include "tui/input.h"
 #include "tui/utils.h"
 
 WindowsState windows_state;
@@ -175,6 +176,8 @@ void ResetWindows() {
   }
   windows_state.~WindowsState();
   new (&windows_state) WindowsState();
+  input_state.~InputState();
+  new (&input_state) InputState();
 }
 
 void DrawBox(int left, int top, int right, int bottom, uint8_t attr) {

@@ -48,5 +48,6 @@ struct WindowsState {
 };
 extern WindowsState windows_state;
 
-// Forgets every open window without restoring the screen (a new program run).
+// A new program run: forgets every open window without restoring the screen
+// and resets the editors' state (InputState) with it.
 void ResetWindows();
