@@ -95,7 +95,7 @@ std::unique_ptr<PortDevice> OpenSerial(const std::string& path, const std::strin
   }
   termios tio;
   if (::tcgetattr(fd, &tio) == 0) {
-    tio.c_cflag |= HUPCL | CLOCAL;
+    tio.c_cflag |= HUPCL;
     ::tcsetattr(fd, TCSANOW, &tio);
   }
   return std::make_unique<SerialDevice>(fd, path, source);
@@ -286,20 +286,12 @@ std::string Resolve(const std::string& path) {
   return result;
 }
 
-// A ttyS entry exists for every possible UART; only those whose modem lines
-// can be read are real.
-bool RealSerialPort(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  int bits = 0;
-  bool real = ::ioctl(fd, TIOCMGET, &bits) == 0;
-  ::close(fd);
-  return real;
-}
-
 struct Candidate {
   std::string path;
   std::string source;
+  // A ttyS entry exists for every possible UART: it counts only when it opens
+  // and its modem lines answer; otherwise it takes no port.
+  bool only_if_real = false;
 };
 
 // USB adapters first (by their stable by-id names, then any not listed there),
@@ -321,8 +313,7 @@ std::vector<Candidate> DiscoverSerial() {
     }
   }
   for (const std::string& path : NumberedNodes("/dev", "ttyS")) {
-    if (found.size() >= kSerialPorts) break;
-    if (!taken(path) && RealSerialPort(path)) found.push_back({path, "found"});
+    if (!taken(path)) found.push_back({path, "found", true});
   }
   return found;
 }
@@ -340,11 +331,13 @@ bool AnyVariableSet(int first, int count) {
   return false;
 }
 
-void OpenSlot(int index, const std::string& path, const std::string& source) {
+// Opens the device for a port; false (and the slot left empty) when an
+// only_if_real candidate is not there.
+bool OpenSlot(int index, const std::string& path, const std::string& source, bool only_if_real = false) {
   PortSlot& slot = devices.slots[index];
   slot.path = path;
   slot.source = source;
-  if (path.empty()) return;
+  if (path.empty()) return true;
   const bool serial = index < kSerialPorts;
   const int n = serial ? index + 1 : index - kSerialPorts + 1;
   if (path.compare(0, 4, "sim:") == 0) {
@@ -352,10 +345,15 @@ void OpenSlot(int index, const std::string& path, const std::string& source) {
   } else {
     slot.device = serial ? OpenSerial(path, source, slot.reason) : OpenParallel(path, source, slot.reason);
   }
+  if (!slot.device && only_if_real) {
+    slot = PortSlot{};
+    return false;
+  }
   if (slot.device) {
     slot.device->Release();
     devices.live[index].store(slot.device.get(), std::memory_order_relaxed);
   }
+  return true;
 }
 
 void OpenKind(int first, int count, std::vector<Candidate> (*discover)()) {
@@ -366,9 +364,10 @@ void OpenKind(int first, int count, std::vector<Candidate> (*discover)()) {
     }
     return;
   }
-  std::vector<Candidate> found = discover();
-  for (int i = 0; i < count && i < static_cast<int>(found.size()); ++i) {
-    OpenSlot(first + i, found[i].path, found[i].source);
+  int next = first;
+  for (const Candidate& candidate : discover()) {
+    if (next == first + count) break;
+    if (OpenSlot(next, candidate.path, candidate.source, candidate.only_if_real)) ++next;
   }
 }
 
@@ -387,15 +386,24 @@ void CloseDevices() {
   }
 }
 
+// The BIOS lists the ports it finds contiguously, each with its own base
+// address: with COM1 missing and COM2 present, its table starts with 2F8h, and
+// the program's "COM1" (the first entry) is that port. So each present port
+// keeps its classic base (a stored 2FCh still keys the QUOKALOG_COM2 device),
+// and FoundDevice's n is the position in that table, which is the port number
+// itself whenever no lower port is missing.
 PortDevice* FoundDevice(char kind, int n) {
-  int index = SlotIndex(kind, n);
-  return index < 0 ? nullptr : devices.live[index].load(std::memory_order_relaxed);
+  if (SlotIndex(kind, n) < 0) return nullptr;
+  const int first = kind == 'C' ? 0 : kSerialPorts;
+  const int count = kind == 'C' ? kSerialPorts : kParallelPorts;
+  int position = 0;
+  for (int i = first; i < first + count; ++i) {
+    PortDevice* device = devices.live[i].load(std::memory_order_relaxed);
+    if (device != nullptr && ++position == n) return device;
+  }
+  return nullptr;
 }
 
-// Each present port keeps its own classic base (so 3FCh stays COM1's modem
-// control register), and the list holds only present ports, in port order, as
-// a BIOS fills its table: with COM1 missing and COM2 present the table starts
-// with 2F8h.
 std::vector<uint16_t> PresentSerialBases() {
   std::vector<uint16_t> bases;
   for (int i = 0; i < kSerialPorts; ++i) {

@@ -50,11 +50,12 @@ TEST_F(DevicesTest, SimLogsEveryLineChangeWithTheFastTick) {
   pc::detail::OpenDevices();
   const uint64_t t0 = pc::detail::FastTicksSeen();
 
-  pc::detail::PortDevice* com2 = pc::detail::FoundDevice('C', 2);
+  // COM1 is missing, so COM2 is the first port of the BIOS table.
+  pc::detail::PortDevice* com2 = pc::detail::FoundDevice('C', 1);
   pc::detail::PortDevice* lpt1 = pc::detail::FoundDevice('L', 1);
   ASSERT_NE(com2, nullptr);
   ASSERT_NE(lpt1, nullptr);
-  EXPECT_EQ(pc::detail::FoundDevice('C', 1), nullptr);
+  EXPECT_EQ(pc::detail::FoundDevice('C', 2), nullptr);
   EXPECT_EQ(pc::detail::FoundDevice('C', 5), nullptr);
   EXPECT_EQ(pc::detail::FoundDevice('L', 0), nullptr);
 
@@ -75,8 +76,10 @@ TEST_F(DevicesTest, ReleaseNowReleasesEveryOpenDevice) {
   setenv("QUOKALOG_COM1", Sim("com1.log").c_str(), 1);
   setenv("QUOKALOG_LPT3", Sim("lpt3.log").c_str(), 1);
   pc::detail::OpenDevices();
+  ASSERT_NE(pc::detail::FoundDevice('C', 1), nullptr);
+  ASSERT_NE(pc::detail::FoundDevice('L', 1), nullptr);  // LPT3, the only parallel port
   pc::detail::FoundDevice('C', 1)->WriteLines(0x01);
-  pc::detail::FoundDevice('L', 3)->WriteLines(0x04);
+  pc::detail::FoundDevice('L', 1)->WriteLines(0x04);
   pc::detail::ReleaseDevicesNow();
   EXPECT_EQ(Log("com1.log").back().substr(Log("com1.log").back().find(' ') + 1), "C1 00");
   EXPECT_EQ(Log("lpt3.log").back().substr(Log("lpt3.log").back().find(' ') + 1), "L3 0F");  // bit 2 kept
@@ -87,8 +90,15 @@ TEST_F(DevicesTest, BasesListPresentPortsInOrderEachWithItsOwnAddress) {
   setenv("QUOKALOG_COM4", Sim("b.log").c_str(), 1);
   setenv("QUOKALOG_LPT2", Sim("c.log").c_str(), 1);
   pc::detail::OpenDevices();
+  ASSERT_NE(pc::detail::FoundDevice('C', 2), nullptr);
   EXPECT_EQ(pc::detail::PresentSerialBases(), (std::vector<uint16_t>{0x2F8, 0x2E8}));
   EXPECT_EQ(pc::detail::PresentParallelBases(), (std::vector<uint16_t>{0x278}));
+  // Table position n is the nth present port: 2F8h keys COM2's device.
+  pc::detail::FoundDevice('C', 1)->WriteLines(0x01);
+  pc::detail::FoundDevice('C', 2)->WriteLines(0x02);
+  EXPECT_EQ(pc::detail::FoundDevice('C', 3), nullptr);
+  EXPECT_EQ(Log("a.log").back().substr(Log("a.log").back().find(' ') + 1), "C2 01");
+  EXPECT_EQ(Log("b.log").back().substr(Log("b.log").back().find(' ') + 1), "C4 02");
   pc::detail::CloseDevices();
   EXPECT_TRUE(pc::detail::PresentSerialBases().empty());
 }
