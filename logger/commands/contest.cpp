@@ -138,6 +138,10 @@ void NewContestDialog() {
                                            "HOME ADRESS     :", "PORTABLE ADRESS :", "C L A S S       :"};
     for (int i = 0; i < 6; ++i) WriteText(5, 5 + 2 * i, 15, kLabels[i]);
     WriteText(5, 20, 12, "FILE NAME  :  " + core.band_log_file + "  &  " + core.parameter_file);
+    // On a second round the values typed so far stand in their fields.
+    const std::string* typed[5] = {&call, &locator, &op, &home, &portable};
+    for (int i = 0; i < 5; ++i)
+      if (!typed[i]->empty()) WriteText(26, 5 + 2 * i, 7, *typed[i]);
     pc::TextColor(7);
 
     for (;;) {
