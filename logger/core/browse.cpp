@@ -37,13 +37,6 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool ValidDate(int year, int month, int day) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 void WriteLabel(int row, const std::string& label, const std::string& value) {
   pc::GotoXY(2, row);
   pc::Write(label + value);
@@ -206,8 +199,8 @@ void ClockDialog() {
       if (exit_code == kExitEsc) break;
       // Enter on an untouched dialog leaves the clock alone.
       if (exit_code == kExitEnter && EditFieldModified()) {
-        const int hour = NumberAt(time, 0), minute = NumberAt(time, 2);
-        if (hour <= 23 && minute <= 59) pc::SetTime(hour, minute, 0, 0);
+        // The clock refuses an impossible time, as DOS did.
+        pc::SetTime(NumberAt(time, 0), NumberAt(time, 2), 0, 0);
       }
       on_time = false;
     } else {
@@ -219,8 +212,8 @@ void ClockDialog() {
       if (exit_code == kExitEnter) {
         const int day = NumberAt(date, 0), month = NumberAt(date, 2), year_digits = NumberAt(date, 4);
         const int year = year_digits + (year_digits <= 50 ? 2000 : 1900);
-        // Like the DOS clock service, an impossible date is not set.
-        if (ValidDate(year, month, day)) pc::SetDate(year, month, day);
+        // An impossible date, or one outside the DOS range 1980-2099, is refused by the clock.
+        pc::SetDate(year, month, day);
       }
       break;
     }
