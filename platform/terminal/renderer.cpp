@@ -125,7 +125,7 @@ void Renderer::RenderNotice(std::string& out) {
   out += "\x1b[0m\x1b[2J\x1b[?25l";
   sgr_attr_ = -1;
   at_x_ = at_y_ = -1;
-  shown_shape_ = static_cast<int>(CursorShape::kHidden);
+  shown_visible_ = 0;
   char size[40];
   std::snprintf(size, sizeof size, "now %d x %d.", columns_, rows_);
   const char* lines[] = {"The terminal is too small:", "it needs 80 x 25,", size};
@@ -137,26 +137,27 @@ void Renderer::RenderNotice(std::string& out) {
     at_x_ = -1;
   }
   notice_shown_ = true;
-  full_redraw_ = true;  // the screen comes back whole once the terminal is big enough
+  full_redraw_ = false;
 }
 
 void Renderer::RenderCursor(const CursorView& cursor, std::string& out) {
-  CursorShape shape = cursor.shape;
+  bool visible = cursor.shape != CursorShape::kHidden;
   if (cursor.column < 1 || cursor.column > kScreenColumns || cursor.row < 1 || cursor.row > kScreenRows) {
-    shape = CursorShape::kHidden;
+    visible = false;
   }
-  const int old = shown_shape_;
-  if (shape == CursorShape::kHidden) {
-    if (old != static_cast<int>(CursorShape::kHidden)) out += "\x1b[?25l";
-  } else {
-    MoveTo(cursor.column - 1, cursor.row - 1, out);
-    if (old != static_cast<int>(shape)) {
-      // DECSCUSR steady block (2) or steady underline (4).
-      out += shape == CursorShape::kBlock ? "\x1b[2 q" : "\x1b[4 q";
-      if (old < 0 || old == static_cast<int>(CursorShape::kHidden)) out += "\x1b[?25h";
-    }
+  if (!visible) {
+    if (shown_visible_ != 0) out += "\x1b[?25l";
+    shown_visible_ = 0;
+    return;
   }
-  shown_shape_ = static_cast<int>(shape);
+  MoveTo(cursor.column - 1, cursor.row - 1, out);
+  if (shown_style_ != static_cast<int>(cursor.shape)) {
+    // DECSCUSR steady block (2) or steady underline (4).
+    out += cursor.shape == CursorShape::kBlock ? "\x1b[2 q" : "\x1b[4 q";
+    shown_style_ = static_cast<int>(cursor.shape);
+  }
+  if (shown_visible_ != 1) out += "\x1b[?25h";
+  shown_visible_ = 1;
 }
 
 void Renderer::Render(const uint8_t* cells, const CursorView& cursor, std::string& out) {
@@ -164,7 +165,8 @@ void Renderer::Render(const uint8_t* cells, const CursorView& cursor, std::strin
     RenderNotice(out);
     return;
   }
-  const bool full = full_redraw_;
+  // After a notice the screen comes back whole.
+  const bool full = full_redraw_ || notice_shown_;
   if (full) {
     out += "\x1b[0m\x1b[2J";
     sgr_attr_ = -1;

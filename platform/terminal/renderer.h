@@ -61,7 +61,8 @@ class Renderer {
   std::array<uint8_t, kVideoBytes> shadow_{};
   int sgr_attr_ = -1;
   int at_x_ = -1, at_y_ = -1;
-  int shown_shape_ = -1;  // CursorShape, -1 unknown
+  int shown_style_ = -1;    // CursorShape of a visible cursor, -1 unknown
+  int shown_visible_ = -1;  // 0 hidden, 1 shown, -1 unknown
 };
 
 }  // namespace pc::terminal

@@ -1,0 +1,170 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using pc::Extended;
+using pc::KeyCode;
+using pc::terminal::KeyDecoder;
+
+// Feeds the bytes in one read, then lets the Esc timeout pass.
+KeyDecoder::Output Decode(const std::string& bytes) {
+  KeyDecoder decoder;
+  KeyDecoder::Output out;
+  decoder.Feed(bytes, out);
+  decoder.Flush(out);
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyCode> keys;
+};
+
+const std::vector<Case> kCases = {
+    // Plain bytes.
+    {"letters and controls", "aZ\r\t\n\x03\x1a", {'a', 'Z', 13, 9, 10, 3, 26}},
+    {"both backspaces", std::string("\x7f\x08"), {8, 8}},
+    {"NUL is no key", std::string("a\0b", 3), {'a', 'b'}},
+    // Function keys, every form.
+    {"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Extended(59), Extended(60), Extended(61), Extended(62)}},
+    {"F1-F4 kitty", "\x1b[P\x1b[Q\x1b[13~\x1b[S", {Extended(59), Extended(60), Extended(61), Extended(62)}},
+    {"F5-F12", "\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
+     {Extended(63), Extended(64), Extended(68), Extended(133), Extended(134)}},
+    {"old xterm F1-F5", "\x1b[11~\x1b[15~", {Extended(59), Extended(63)}},
+    {"Linux console F1-F5", "\x1b[[A\x1b[[C\x1b[[E", {Extended(59), Extended(61), Extended(63)}},
+    {"Shift-F", "\x1b[1;2P\x1b[1;2S\x1b[15;2~\x1b[21;2~", {Extended(84), Extended(87), Extended(88), Extended(93)}},
+    {"Ctrl-F", "\x1b[1;5P\x1b[15;5~\x1b[21;5~", {Extended(94), Extended(98), Extended(103)}},
+    {"Alt-F", "\x1b[1;3Q\x1b[19;3~\x1b[21;3~", {Extended(105), Extended(111), Extended(113)}},
+    {"modified F3 is a key, not a cursor report", "\x1b[1;2R\x1b[1;5R\x1b[1;3R\x1b[13;2~",
+     {Extended(86), Extended(96), Extended(106), Extended(86)}},
+    {"a real cursor report is swallowed", "\x1b[12;40Rx", {'x'}},
+    {"Shift-F11, Ctrl-F12", "\x1b[23;2~\x1b[24;5~", {Extended(135), Extended(138)}},
+    // Cursor block.
+    {"arrows CSI and SS3", "\x1b[A\x1b[B\x1b[D\x1b[C\x1bOA\x1bOD",
+     {Extended(72), Extended(80), Extended(75), Extended(77), Extended(72), Extended(75)}},
+    {"every Home", "\x1b[1~\x1b[7~\x1b[H\x1bOH", {Extended(71), Extended(71), Extended(71), Extended(71)}},
+    {"every End", "\x1b[4~\x1b[8~\x1b[F\x1bOF", {Extended(79), Extended(79), Extended(79), Extended(79)}},
+    {"PgUp PgDn Ins Del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {Extended(73), Extended(81), Extended(82), Extended(83)}},
+    {"Ctrl cursor keys", "\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
+     {Extended(115), Extended(116), Extended(119), Extended(117), Extended(132), Extended(118)}},
+    {"Shift-Tab", "\x1b[Z\x1b[9;2u", {Extended(15), Extended(15)}},
+    // Alt: ESC prefix, 8-bit meta.
+    {"Alt-letters", "\x1b" "a\x1bQ\x1bm\x1bz", {Extended(30), Extended(16), Extended(50), Extended(44)}},
+    {"Alt-digits", "\x1b" "1\x1b" "9\x1b" "0", {Extended(120), Extended(128), Extended(129)}},
+    {"Alt without a PC code keeps the Esc", "\x1b.", {27, '.'}},
+    {"Esc before a control", "\x1b\r", {27, 13}},
+    {"8-bit meta where it cannot be UTF-8", "\xe5x\xb1", {Extended(18), 'x', Extended(120)}},
+    // Kitty keyboard protocol and modifyOtherKeys.
+    {"kitty Esc, Enter, Ctrl-Enter", "\x1b[27u\x1b[13u\x1b[13;5u", {27, 13, 10}},
+    {"kitty Ctrl- and Alt-letters", "\x1b[98;5u\x1b[97;3u\x1b[49;3u", {2, Extended(30), Extended(120)}},
+    {"kitty shifted letter and text", "\x1b[97;2u\x1b[49;2;33u", {'A', '!'}},
+    {"kitty key release is no key", "\x1b[97;5:3u", {}},
+    {"kitty keypad", "\x1b[57400u\x1b[57414u\x1b[57419u", {'1', 13, Extended(72)}},
+    {"modifyOtherKeys Ctrl-Enter", "\x1b[27;5;13~", {10}},
+    // Text.
+    {"UTF-8 to code page 437", "\xc3\xa5\xc3\xa9\xc3\x96\xc2\xb0", {134, 130, 153, 248}},
+    {"unmappable UTF-8 dropped", "a\xe2\x82\xac\xe6\x97\xa5\xf0\x9f\x98\x80z", {'a', 'z'}},
+    {"control glyphs are not typed controls", "\xe2\x98\xba", {}},
+    {"cut UTF-8 dropped", "\xe2\x82x", {'x'}},
+    // Garbage is swallowed whole.
+    {"unknown CSI", "\x1b[999;999X\x1b[?1;2c\x1b[>0;95;0c\x1b[2 qk", {'k'}},
+    {"runaway sequence", "\x1b[" + std::string(200, '1') + "Ak", {'k'}},
+    {"sequence broken by a control", "\x1b[1;\r", {13}},
+    {"sequence broken by a new one", "\x1b[1;5\x1b[A", {Extended(72)}},
+    {"unknown SS3", "\x1bOzq", {'q'}},
+};
+
+TEST(KeyDecoder, Table) {
+  for (const Case& c : kCases) {
+    EXPECT_EQ(Decode(c.bytes).keys, c.keys) << c.name;
+  }
+}
+
+TEST(KeyDecoder, SplitReadsGiveTheSameKeys) {
+  // Every case, fed one byte per read, decodes exactly as in one read.
+  for (const Case& c : kCases) {
+    KeyDecoder decoder;
+    KeyDecoder::Output out;
+    for (char b : c.bytes) decoder.Feed(std::string(1, b), out);
+    decoder.Flush(out);
+    EXPECT_EQ(out.keys, c.keys) << c.name;
+  }
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
+  KeyDecoder decoder;
+  KeyDecoder::Output out;
+  decoder.Feed("\x1b", out);
+  EXPECT_TRUE(out.keys.empty());
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Flush(out);
+  EXPECT_EQ(out.keys, std::vector<KeyCode>{27});
+  EXPECT_FALSE(decoder.Pending());
+
+  // Two Escs: the first is alone at once, the second waits.
+  out.keys.clear();
+  decoder.Feed("\x1b\x1b", out);
+  EXPECT_EQ(out.keys, std::vector<KeyCode>{27});
+  decoder.Flush(out);
+  EXPECT_EQ(out.keys, (std::vector<KeyCode>{27, 27}));
+
+  // A sequence cut short by the timeout is swallowed, not typed.
+  out.keys.clear();
+  decoder.Feed("\x1b[1;5", out);
+  decoder.Flush(out);
+  decoder.Feed("D", out);
+  EXPECT_EQ(out.keys, std::vector<KeyCode>{'D'});
+
+  // "\eO" and "\e[" alone are the Alt keys they are.
+  EXPECT_EQ(Decode("\x1bO").keys, std::vector<KeyCode>{Extended(24)});
+  EXPECT_EQ(Decode("\x1b[").keys, (std::vector<KeyCode>{27, '['}));
+}
+
+TEST(KeyDecoder, MetaByteWaitsForAPossibleUtf8Continuation) {
+  KeyDecoder decoder;
+  KeyDecoder::Output out;
+  decoder.Feed("\xc3", out);  // Alt-C in 8-bit meta, or the start of "å"
+  EXPECT_TRUE(out.keys.empty());
+  decoder.Feed("\xa5", out);
+  EXPECT_EQ(out.keys, std::vector<KeyCode>{134});
+  out.keys.clear();
+  decoder.Feed("\xc3", out);
+  decoder.Flush(out);
+  EXPECT_EQ(out.keys, std::vector<KeyCode>{Extended(46)});
+}
+
+TEST(KeyDecoder, CapsLockReports) {
+  struct CapsCase {
+    const char* bytes;
+    int caps;  // -1 no report
+  };
+  const CapsCase cases[] = {
+      {"\x1b[27;65u", 1},      // kitty Esc with CapsLock on
+      {"\x1b[97;69u", 1},      // Ctrl-a, CapsLock on
+      {"\x1b[27;1u", 0},       // kitty report without it
+      {"\x1b[1;5D", -1},       // xterm modifiers say nothing about locks
+      {"a", -1},
+      {"\x1b[57358u", 1},      // the CapsLock key itself toggles
+  };
+  for (const CapsCase& c : cases) EXPECT_EQ(Decode(c.bytes).caps_lock, c.caps) << c.bytes;
+
+  KeyDecoder decoder;
+  KeyDecoder::Output out;
+  decoder.Feed("\x1b[57358u\x1b[57358;65:3u", out);  // press, release
+  EXPECT_EQ(out.caps_lock, 1);
+  decoder.Feed("\x1b[57358;65u", out);
+  EXPECT_EQ(out.caps_lock, 0);
+  EXPECT_TRUE(out.keys.empty());
+  // Once kitty has spoken, its modifiers on legacy forms carry the locks too.
+  decoder.Feed("\x1b[1;65A", out);
+  EXPECT_EQ(out.caps_lock, 1);
+  EXPECT_EQ(out.keys, std::vector<KeyCode>{Extended(72)});
+}
+
+}  // namespace
