@@ -5,14 +5,17 @@
 // otherwise from discovery in a stable order. Three kinds of device:
 //   serial   a tty: bit 0 of the modem control register drives DTR, bit 1 RTS
 //            (TIOCMGET/TIOCMSET, the other modem bits kept); opened without
-//            becoming the controlling terminal, both lines cleared at once and
-//            HUPCL set, so the kernel drops them on close even after a crash.
+//            becoming the controlling terminal and exclusively, both lines
+//            cleared at once and HUPCL set, so the kernel drops them on close
+//            even after a crash.
 //   parallel ppdev: the control register's own bits through PPWCONTROL.
 //   sim:PATH a text log of every register write (format at SimDevice).
 // A device that cannot be opened is not present; the reason is kept for the
-// report. The port table is filled by the foreground before the timer starts
-// and emptied after it stops; in between the tick and a fatal-signal handler
-// only call WriteLines/Release, which touch nothing but open descriptors.
+// report. Before the devices are opened (--help) the report only checks what
+// would be opened. The port table is filled by the foreground before the
+// timer starts and emptied after it stops; in between the tick and a
+// fatal-signal handler only call WriteLines/Release, which touch nothing but
+// open descriptors.
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/ppdev.h>
@@ -93,6 +96,9 @@ std::unique_ptr<PortDevice> OpenSerial(const std::string& path, const std::strin
     ::close(fd);
     return nullptr;
   }
+  // Exclusive: another program opening the port would raise DTR and RTS
+  // (the kernel does on every open) and key this transmitter.
+  ::ioctl(fd, TIOCEXCL);
   termios tio;
   if (::tcgetattr(fd, &tio) == 0) {
     tio.c_cflag |= HUPCL;
@@ -233,6 +239,9 @@ struct DevicesState {
   // Raw pointers for the signal handler, which must not touch unique_ptrs
   // that the foreground may be resetting.
   std::atomic<PortDevice*> live[kSerialPorts + kParallelPorts] = {};
+  // Set between OpenDevices and CloseDevices; before that the report only
+  // looks at what would be opened.
+  bool opened = false;
   // Fast ticks counted by the timer, the time stamp of sim: logs.
   std::atomic<uint64_t> fast_ticks{0};
 };
@@ -333,19 +342,21 @@ bool AnyVariableSet(int first, int count) {
 
 // Opens the device for a port; false (and the slot left empty) when an
 // only_if_real candidate is not there.
-bool OpenSlot(int index, const std::string& path, const std::string& source, bool only_if_real = false) {
+bool OpenSlot(int index, const Candidate& candidate) {
   PortSlot& slot = devices.slots[index];
-  slot.path = path;
-  slot.source = source;
-  if (path.empty()) return true;
+  slot.path = candidate.path;
+  slot.source = candidate.source;
+  if (slot.path.empty()) return true;
   const bool serial = index < kSerialPorts;
   const int n = serial ? index + 1 : index - kSerialPorts + 1;
-  if (path.compare(0, 4, "sim:") == 0) {
-    slot.device = OpenSim(path.substr(4), serial ? 'C' : 'L', n, source, slot.reason);
+  if (slot.path.compare(0, 4, "sim:") == 0) {
+    slot.device = OpenSim(slot.path.substr(4), serial ? 'C' : 'L', n, slot.source, slot.reason);
+  } else if (serial) {
+    slot.device = OpenSerial(slot.path, slot.source, slot.reason);
   } else {
-    slot.device = serial ? OpenSerial(path, source, slot.reason) : OpenParallel(path, source, slot.reason);
+    slot.device = OpenParallel(slot.path, slot.source, slot.reason);
   }
-  if (!slot.device && only_if_real) {
+  if (!slot.device && candidate.only_if_real) {
     slot = PortSlot{};
     return false;
   }
@@ -356,27 +367,62 @@ bool OpenSlot(int index, const std::string& path, const std::string& source, boo
   return true;
 }
 
-void OpenKind(int first, int count, std::vector<Candidate> (*discover)()) {
+// Gives the ports of one kind their candidates: from the variables when any
+// is set, else from discovery, in order, skipping candidates that place()
+// turns down.
+template <typename Place>
+void AssignKind(int first, int count, std::vector<Candidate> (*discover)(), Place place) {
   if (AnyVariableSet(first, count)) {
     for (int i = first; i < first + count; ++i) {
       const char* value = std::getenv(VariableName(i).c_str());
-      if (value != nullptr) OpenSlot(i, value, VariableName(i));
+      if (value != nullptr) place(i, Candidate{value, VariableName(i)});
     }
     return;
   }
   int next = first;
   for (const Candidate& candidate : discover()) {
     if (next == first + count) break;
-    if (OpenSlot(next, candidate.path, candidate.source, candidate.only_if_real)) ++next;
+    if (place(next, candidate)) ++next;
   }
+}
+
+// The UART type the kernel detected for a ttyS node ("0" = none), without
+// opening it.
+bool UartPresent(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  int fd = ::open(("/sys/class/tty/" + name + "/type").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[16] = {};
+  ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  return n > 0 && std::atoi(text) != 0;
+}
+
+// The report line for a port whose device is not opened (for --help): what
+// would be used, checked without opening anything, because opening a serial
+// port raises its lines and a port may be keying another program's transmitter.
+bool DescribeUnopened(const Candidate& candidate, std::string& line) {
+  if (candidate.path.empty()) {
+    line = "-";
+  } else if (candidate.path.compare(0, 4, "sim:") == 0) {
+    line = candidate.path + " (" + candidate.source + ")";
+  } else if (candidate.only_if_real && !UartPresent(candidate.path)) {
+    return false;
+  } else if (::access(candidate.path.c_str(), R_OK | W_OK) != 0) {
+    line = candidate.path + ": " + ErrnoText(errno) + " (not present)";
+  } else {
+    line = candidate.path + " (" + candidate.source + ")";
+  }
+  return true;
 }
 
 }  // namespace
 
 void OpenDevices() {
   CloseDevices();
-  OpenKind(0, kSerialPorts, DiscoverSerial);
-  OpenKind(kSerialPorts, kParallelPorts, DiscoverParallel);
+  AssignKind(0, kSerialPorts, DiscoverSerial, OpenSlot);
+  AssignKind(kSerialPorts, kParallelPorts, DiscoverParallel, OpenSlot);
+  devices.opened = true;
 }
 
 void CloseDevices() {
@@ -384,6 +430,7 @@ void CloseDevices() {
     devices.live[i].store(nullptr, std::memory_order_relaxed);
     devices.slots[i] = PortSlot{};  // the device's destructor releases its lines
   }
+  devices.opened = false;
 }
 
 // The BIOS lists the ports it finds contiguously, each with its own base
@@ -435,20 +482,28 @@ uint64_t FastTicksSeen() { return devices.fast_ticks.load(std::memory_order_rela
 namespace pc {
 
 std::vector<std::string> DescribePorts() {
-  using detail::devices;
-  std::vector<std::string> lines;
-  for (int i = 0; i < detail::kSerialPorts + detail::kParallelPorts; ++i) {
-    const detail::PortSlot& slot = devices.slots[i];
-    std::string line = detail::PortName(i) + "  ";
-    if (slot.device) {
-      line += slot.device->Describe();
-    } else if (slot.path.empty()) {
-      line += "-";
-    } else {
-      line += slot.path + ": " + slot.reason + " (not present)";
+  using namespace detail;
+  constexpr int kPorts = kSerialPorts + kParallelPorts;
+  std::string what[kPorts];
+  for (std::string& text : what) text = "-";
+  if (devices.opened) {
+    for (int i = 0; i < kPorts; ++i) {
+      const PortSlot& slot = devices.slots[i];
+      if (slot.device) {
+        what[i] = slot.device->Describe();
+      } else if (!slot.path.empty()) {
+        what[i] = slot.path + ": " + slot.reason + " (not present)";
+      }
     }
-    lines.push_back(line);
+  } else {
+    auto describe = [&](int index, const Candidate& candidate) {
+      return DescribeUnopened(candidate, what[index]);
+    };
+    AssignKind(0, kSerialPorts, DiscoverSerial, describe);
+    AssignKind(kSerialPorts, kParallelPorts, DiscoverParallel, describe);
   }
+  std::vector<std::string> lines;
+  for (int i = 0; i < kPorts; ++i) lines.push_back(PortName(i) + "  " + what[i]);
   return lines;
 }
 

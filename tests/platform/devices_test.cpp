@@ -123,6 +123,16 @@ TEST_F(DevicesTest, ReportTellsDeviceSourceAndWhyAPortIsMissing) {
   EXPECT_EQ(lines[4], "LPT1  " + dir_ + "/missing/lpt: No such file or directory (not present)");
   EXPECT_EQ(lines[6], "LPT3  -");
 
+  pc::detail::CloseDevices();
+  // Before the devices are opened (--help) the report opens nothing: no
+  // serial line is raised and no sim: log is created.
+  const std::string unopened = Sim("unopened.log");
+  setenv("QUOKALOG_COM1", unopened.c_str(), 1);
+  const std::vector<std::string> help_lines = pc::DescribePorts();
+  EXPECT_EQ(help_lines[0], "COM1  " + unopened + " (QUOKALOG_COM1)");
+  EXPECT_EQ(help_lines[4], lines[4]);
+  EXPECT_NE(access((dir_ + "/unopened.log").c_str(), F_OK), 0);
+
   const std::string help = pc::EnvironmentHelp();
   for (const char* word : {"QUOKALOG_COM1", "QUOKALOG_LPT1", "QUOKALOG_AUDIO", "sim:", "wav:"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
