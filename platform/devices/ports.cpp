@@ -511,7 +511,8 @@ std::string EnvironmentHelp() {
   return "QUOKALOG_COM1 .. QUOKALOG_COM4  serial keying device, e.g. /dev/ttyUSB0 (DTR key, RTS PTT)\n"
          "QUOKALOG_LPT1 .. QUOKALOG_LPT3  parallel port (ppdev), e.g. /dev/parport0\n"
          "  An empty value leaves the port without a device; sim:FILE logs every line change to FILE.\n"
-         "  With none set, USB serial adapters, real serial ports and /dev/parport* are found.\n"
+         "  With none of a kind set, USB serial adapters, real serial ports and /dev/parport* are found.\n"
+         "  The devices need read and write access (often through the dialout and lp groups).\n"
          "QUOKALOG_AUDIO  speaker: alsa (default), none, or wav:FILE (a recording in PC time)\n";
 }
 
