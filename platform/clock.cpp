@@ -89,7 +89,9 @@ void SetTime(int hour, int minute, int second, int hundredths) {
 }
 
 void SetDate(int year, int month, int day) {
-  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return;
+  // Only the offset moves, so any real calendar date will do (DOS itself
+  // refused years outside 1980-2099; the clock dialog can ask for 1951).
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return;
   const int64_t now = LocalMicros();
   const int64_t time_of_day = now - FloorDiv(now, kMicrosPerDay) * kMicrosPerDay;
   const int64_t wanted = DaysFromCivil(year, month, day) * kMicrosPerDay + time_of_day;

@@ -146,6 +146,7 @@ struct Harness::Impl final : detail::Backend {
   std::deque<Item> script;
   bool polled_empty = false;  // KeyPressed answered false since the last wait
   int busy_polls = 0;         // false answers in a row with no wait between
+  static constexpr int kBusyPolls = 64;  // then a poll lets one tick pass
 
   // ---- Hand-over and the program ------------------------------------------
   std::mutex lock;
@@ -187,6 +188,9 @@ struct Harness::Impl final : detail::Backend {
 
   // Program thread: give the turn to the test and wait for it to come back.
   void Idle() {
+    // A wait while the destructor unwinds the program (a destructor that
+    // reads a key) must not hand over again.
+    if (stop) throw ProgramUnwind{0};
     bool unwind = false;
     {
       std::unique_lock<std::mutex> guard(lock);
@@ -306,9 +310,12 @@ struct Harness::Impl final : detail::Backend {
     if (detail::KeyQueued()) return;
     polled_empty = true;
     // A loop that polls with no wait between (waiting for the keyer, say)
-    // would spin in frozen time: from the second poll on, time moves on to
-    // the next tick.
-    if (++busy_polls > 1) AdvanceTo(next_tick_at);
+    // would spin in frozen time; after a run of such polls time moves on to
+    // the next tick. A program that merely checks twice costs no time.
+    if (++busy_polls >= kBusyPolls) {
+      busy_polls = 0;
+      AdvanceTo(next_tick_at);
+    }
   }
 
   void Delay(uint32_t ms) override {

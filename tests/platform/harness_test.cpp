@@ -147,6 +147,21 @@ TEST(HarnessTest, BusyPollingLetsTimeMoveOn) {
   EXPECT_EQ(h.FastTicks(), 3u);
 }
 
+TEST(HarnessTest, CheckingForAKeyTwiceCostsNoTime) {
+  Harness h;
+  h.Start(
+      [](int, char**) {
+        const bool first = pc::KeyPressed();
+        const bool second = pc::KeyPressed();
+        return first || second ? 1 : pc::ReadChar();
+      },
+      {"t"});
+  EXPECT_EQ(h.VirtualMs(), 0u);
+  h.Key('k');
+  EXPECT_EQ(h.ExitCode(), 'k');
+  EXPECT_EQ(h.FastTicks(), 0u);
+}
+
 void NestedExit() { pc::ExitProgram(42); }
 
 TEST(HarnessTest, ExitProgramUnwindsTheProgramThread) {
@@ -346,6 +361,35 @@ TEST(HarnessTest, VirtualClockFollowsTheStartAndTheOffset) {
   EXPECT_EQ(now.hour, 8);
   EXPECT_EQ(now.minute, 31);
   EXPECT_EQ(now.second, 1);
+}
+
+TEST(HarnessTest, ClockRefusesImpossibleValuesAndKeepsTheTimeOfDay) {
+  Harness h;  // 2026-12-23 14:05:00
+  pc::SetDate(2027, 2, 29);
+  pc::SetDate(2026, 13, 1);
+  pc::SetTime(24, 0, 0, 0);
+  pc::SetTime(12, 60, 0, 0);
+  pc::DateTime now = pc::Now();
+  EXPECT_EQ(now.year, 2026);
+  EXPECT_EQ(now.month, 12);
+  EXPECT_EQ(now.day, 23);
+  EXPECT_EQ(now.hour, 14);
+  EXPECT_EQ(now.minute, 5);
+  pc::SetDate(1951, 1, 1);  // before the Unix epoch
+  now = pc::Now();
+  EXPECT_EQ(now.year, 1951);
+  EXPECT_EQ(now.month, 1);
+  EXPECT_EQ(now.day, 1);
+  EXPECT_EQ(now.hour, 14);
+  EXPECT_EQ(now.minute, 5);
+  pc::SetDate(2024, 2, 29);
+  pc::SetTime(23, 59, 59, 99);
+  h.AdvanceMs(10);
+  now = pc::Now();
+  EXPECT_EQ(now.month, 3);
+  EXPECT_EQ(now.day, 1);
+  EXPECT_EQ(now.hour, 0);
+  EXPECT_EQ(now.second, 0);
 }
 
 TEST(HarnessTest, PortsAndSpeakerAreRecordedWithTheFastTick) {
