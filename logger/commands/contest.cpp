@@ -155,7 +155,8 @@ void NewContestDialog() {
       if ((exit_code == kExitEnter || exit_code == kExitDown) && call.empty()) continue;
       break;
     }
-    // Every exit, Esc too, leaves the locator only once it is well formed.
+    // Every exit, Esc too, leaves the locator only once it is well formed
+    // (the exempt text is one no six-character field can equal).
     for (;;) {
       EditField(26, 7, 6, locator, exit_code);
       if (locator.size() == 6 && !LocatorError(locator, std::string(7, ' '))) break;

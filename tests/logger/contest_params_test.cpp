@@ -8,6 +8,7 @@
 #include "logger/commands/contest.h"
 #include "logger/core/core_state.h"
 #include "logger/cw/cw_state.h"
+#include "logger_fixture.h"
 #include "platform/harness.h"
 #include "tui/windows.h"
 
@@ -314,6 +315,26 @@ TEST(NewContestPorts, WithASinglePortItsRowIsPreselectedAndWithNoneTheMenuIsSkip
     EXPECT_EQ(run.h.ReadFile("TEST.PAR"),
               Lines({"OK1QK", "JO60AB", "", "", "", "SINGLE-OP", c.stored, "0", "AU", "2"}));
   }
+}
+
+}  // namespace
+
+namespace {
+
+class NewContestStartTest : public LoggerTest {};
+
+TEST_F(NewContestStartTest, ANewNameRunsTheDialogThenTheHelpThenTheClockDialog) {
+  StartLogger({"quokalog", "fd2026"});
+  ASSERT_TRUE(h.Running());
+  EXPECT_NE(h.ScreenText().find("FILE NAME  :  FD2026.144  &  FD2026.PAR"), std::string::npos);
+  h.Type("OK1QK");
+  h.Key(key::kEnter);
+  h.Type("JO60AB");
+  h.Keys({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter});
+  EXPECT_EQ(h.Text(7, 2, 12), "IMPORTANT!!!");
+  EXPECT_TRUE(h.FileExists("FD2026.PAR"));
+  h.Key(key::kEsc);
+  EXPECT_NE(h.ScreenText().find("GMT OK?"), std::string::npos);
 }
 
 }  // namespace
