@@ -107,9 +107,13 @@ struct Harness::Impl final : detail::Backend {
     Recorder(Impl* impl, uint16_t port, uint8_t released, std::string name)
         : impl_(impl), port_(port), released_(released), name_(std::move(name)) {}
     void WriteLines(uint8_t value) override { impl_->port_writes.push_back({FastTickCount(), port_, value}); }
-    // Recorded like a write, so a test sees the lines fall on every end.
+    // Recorded like a write when it changes the lines, so a test sees them
+    // fall on every end. An untouched serial port is already at rest (0); a
+    // parallel port's power-on state is unknown, so its release is recorded.
     void Release() override {
-      if (impl_->LastPortValue(port_) != released_ || !impl_->AnyPortWrite(port_)) WriteLines(released_);
+      const bool changes =
+          impl_->AnyPortWrite(port_) ? impl_->LastPortValue(port_) != released_ : released_ != 0;
+      if (changes) WriteLines(released_);
     }
     std::string Describe() const override { return name_; }
 
