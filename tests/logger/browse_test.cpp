@@ -240,3 +240,42 @@ TEST_F(BrowseTest, ClockDialogMovesOnlyTheLoggersClock) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string LogFile(int count) {
+  std::string bytes(static_cast<size_t>(count) * kQsoRecordSize, '\0');
+  for (int n = 1; n <= count; ++n) {
+    QsoRecord q = FreshQsoRecord(n);
+    q.call.Set("Q" + std::to_string(n));
+    q.mode.Set("SSB");
+    QsoToBytes(q, &bytes[static_cast<size_t>(n - 1) * kQsoRecordSize]);
+  }
+  return bytes;
+}
+
+TEST_F(BrowseTest, BrowsingKeysInTheEntryLoop) {
+  WriteParameterFile();
+  h.WriteFile("TEST.144", LogFile(20));
+  StartLogger();
+  ASSERT_TRUE(h.Running());
+  h.Key(Alt('B'));
+  EXPECT_EQ(core.current_qso, 1);
+  EXPECT_EQ(Window(h), Calls(1, 8));
+  h.Key(Alt('0'));
+  h.Type("15");
+  h.Key(kEnter);
+  EXPECT_EQ(core.current_qso, 15);
+  EXPECT_EQ(Shown(h, 1), "Q15");
+  h.Key(kUp);
+  EXPECT_EQ(core.current_qso, 14);
+  std::vector<std::string> expected = Calls(14, 20);
+  expected.push_back("#21");
+  EXPECT_EQ(Window(h), expected);
+  h.Key(Alt('E'));
+  EXPECT_EQ(core.current_qso, 21);
+  EXPECT_EQ(core.entry_row, 8);
+  EXPECT_EQ(h.CursorRow(), 17);
+}
+
+}  // namespace

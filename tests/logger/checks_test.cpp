@@ -251,3 +251,30 @@ TEST_F(ChecksTest, OtherBandsReadFailureIsARunError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChecksTest, EntryLoopFlagsADuplicateAndStoresItWithoutPoints) {
+  WriteParameterFile();
+  h.WriteFile("TEST.144", FileOf({MakeQso(1, "N0CALL", "JO69JJ", 113)}));
+  StartLogger();
+  ASSERT_TRUE(h.Running());
+  h.Type("N0CALL/P");
+  h.Key(pc::harness::key::kEnter);
+  EXPECT_NE(h.RowText(19).find("N0CALL 57  001 JO69JJ SSB 113"), std::string::npos);
+  EXPECT_EQ(h.Attr(2, 19) & 0x0F, 12);
+  EXPECT_EQ(h.Text(9, 11, 13), "N0CALL/P" + std::string(5, '\xDB'));
+  h.Keys({pc::harness::key::kEnter, pc::harness::key::kEnter});
+  h.Type("002");
+  h.Key(pc::harness::key::kEnter);
+  h.Type("JO69JJ");
+  h.Key(pc::harness::key::kEnter);
+  const std::string file = h.ReadFile("TEST.144");
+  ASSERT_EQ(file.size(), 2 * kQsoRecordSize);
+  const QsoRecord stored = QsoFromBytes(file.data() + kQsoRecordSize);
+  EXPECT_EQ(stored.call.Get(), "N0CALL/P");
+  EXPECT_EQ(stored.Points(), 0);
+  EXPECT_EQ(core.score, 113);
+}
+
+}  // namespace

@@ -7,6 +7,8 @@
 
 #include "formats/qso_record.h"
 #include "logger/locator/geometry.h"
+#include "logger/locator/locator_line.h"
+#include "logger_fixture.h"
 
 namespace {
 
@@ -133,6 +135,42 @@ TEST(LocatorGeometry, WellFormedness) {
   }
   // The exempt text is accepted whatever it is.
   EXPECT_FALSE(LocatorError("XYZ", "XYZ"));
+}
+
+class LocatorLineTest : public LoggerTest {};
+
+TEST_F(LocatorLineTest, DistanceAndAzimuthOrTheError) {
+  std::string good, bad;
+  int cursor_column = 0, cursor_row = 0;
+  h.Start(
+      [&](int, char**) {
+        LocatorToLonLat("JO59JJ", contest.own_lon, contest.own_lat);
+        LogWindowCurrent();
+        pc::GotoXY(47, 2);
+        core.locator_typed = true;
+        ShowLocatorLine("JO69JJ");
+        cursor_column = pc::WindowLeft() + pc::WhereX() - 1;
+        cursor_row = pc::WindowTop() + pc::WhereY() - 1;
+        return 0;
+      },
+      {"quokalog"});
+  EXPECT_EQ(h.Text(2, 25, 34), " QRB = 113 km     AZIM =  89.1\xF8   ");
+  EXPECT_EQ(h.Attr(2, 25), 0x6F);  // white on brown
+  EXPECT_FALSE(core.locator_typed);
+  EXPECT_EQ(cursor_column, 48);
+  EXPECT_EQ(cursor_row, 11);
+}
+
+TEST_F(LocatorLineTest, MalformedLocatorOverwritesTheLastLine) {
+  h.Start(
+      [&](int, char**) {
+        LogWindowCurrent();
+        ShowLocatorLine("JO69JJ");
+        ShowLocatorLine("JO6AJJ");
+        return 0;
+      },
+      {"quokalog"});
+  EXPECT_EQ(h.Text(2, 25, 34), " ERROR IN LOC" + std::string(21, ' '));
 }
 
 }  // namespace
