@@ -60,6 +60,7 @@ void AllocateLog(bool first) {
   // editor stay valid across a band change.
   core.log.reserve(kMaxLogCapacity + 1);
   core.log.clear();
+  band_file = BandFileState{};  // the records of an earlier file are gone with it
   for (int n = 0; n <= core.capacity; ++n) core.log.push_back(FreshQsoRecord(n));
 }
 
