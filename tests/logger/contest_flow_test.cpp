@@ -142,6 +142,26 @@ TEST_F(ContestFlowTest, FailingWriteWhileStoringEndsWithTheRunTimeError) {
   }
 }
 
+// SIGTERM or SIGHUP (the terminal closed) ends the run as a confirmed quit:
+// a half-typed line is dropped, everything stored and changed is written.
+TEST_F(ContestFlowTest, TerminationWritesLikeTheQuit) {
+  StartAtMainScreen();
+  TypeContact("OK1ABC", "1", "JO69JJ");
+  TypeContact("DL2XYZ", "2", "JN58TD");
+  h.Key(key::kUp);
+  h.Key(key::Alt('w'));  // contact 2 cancelled, in memory only
+  h.Key(key::kDown);
+  h.Type("OK2HALF");
+  h.Terminate();
+  ASSERT_FALSE(h.Running());
+  EXPECT_EQ(h.ExitCode(), 0) << h.RunErrorReport();
+  std::vector<QsoRecord> log = LogFile();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].Points(), 113);
+  EXPECT_EQ(log[1].locator.Get(), std::string(6, '\xFE'));
+  EXPECT_EQ(log[1].Points(), 0);
+}
+
 TEST_F(ContestFlowTest, DamagedParameterFileEndsWithoutWritingAnything) {
   h.WriteFile("TEST.PAR", "OK1QK\r\nJO59JJ\r\nOP\r\nH\r\nP\r\nSINGLE-OP\r\nCOM1\r\n0\r\nAU\r\n2\r\n");
   StartLogger();

@@ -104,7 +104,10 @@ TEST_F(SpineTest, LocatorFieldRefusesYAndZAndPlusStoresAndQueuesTheF3Message) {
   h.Key(key::kSpace);  // the locator
   h.Type("JO69JYZ");
   EXPECT_EQ(EntryQso().locator.Get(), "JO69J");
-  h.Type("J+");
+  EXPECT_FALSE(h.ScreenText().find("QRB = ") != std::string::npos);
+  h.Type("J");  // six characters: the locator line shows the distance
+  EXPECT_NE(h.ScreenText().find("QRB = 113 km"), std::string::npos);
+  h.Type("+");
   std::vector<QsoRecord> log = LogFile();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].locator.Get(), "JO69JJ");
