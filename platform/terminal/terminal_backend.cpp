@@ -231,16 +231,17 @@ void SetCapsLock(bool on) {
   if (wanted != flags) BdaPoke(kBdaKeyboardFlags, wanted);
 }
 
-void Deliver(KeyDecoder::Output& out) {
+// Queues the decoded keys; returns how many.
+size_t Deliver(const KeyDecoder::Output& out) {
   for (KeyCode key : out.keys) PushKey(key);
-  if (out.caps_lock >= 0) SetCapsLock(out.caps_lock == 1);
-  out.keys.clear();
-  out.caps_lock = -1;
+  if (out.caps_lock >= 0 && (out.caps_lock == 1) != term.caps_lock) SetCapsLock(out.caps_lock == 1);
+  return out.keys.size();
 }
 
 // Waits at most timeout_ms for input (or a signal), reads what is there and
-// queues the keys. A held Esc is resolved once no byte followed it in time.
-void Pump(int timeout_ms) {
+// queues the keys; returns how many. A held Esc is resolved once no byte
+// followed it in time.
+size_t Pump(int timeout_ms) {
   KeyDecoder::Output out;
   if (term.decoder.Pending()) {
     const int64_t left_ns = term.last_byte_ns + KeyDecoder::kEscTimeoutMs * kNsPerMs - NowNs();
@@ -272,7 +273,7 @@ void Pump(int timeout_ms) {
     char leds = 0;
     if (ioctl(term.in_fd, KDGKBLED, &leds) == 0) out.caps_lock = (leds & K_CAPSLOCK) ? 1 : 0;
   }
-  Deliver(out);
+  return Deliver(out);
 }
 
 bool SameCursor(const CursorView& a, const CursorView& b) {
@@ -331,11 +332,13 @@ void ShutDown() {
 class TerminalBackend final : public detail::Backend {
  public:
   void WaitForKey() override {
-    Render(true);
+    // KeyPressed reads what is waiting; after that only Pump brings keys, so
+    // an idle wait costs one poll a frame and nothing more.
+    if (KeyPressed()) return;
     for (;;) {
-      if (detail::TerminationRequested() || KeyPressed()) return;
+      if (detail::TerminationRequested()) return;
       Render(true);
-      Pump(kFrameMs);
+      if (Pump(kFrameMs) > 0) return;
     }
   }
 

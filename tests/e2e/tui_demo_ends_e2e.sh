@@ -6,7 +6,9 @@
 set -euo pipefail
 
 DEMO=$(readlink -f "$2")
-SOCK="qk-term-ends-$$-$RANDOM"
+BASE="qk-term-ends-$$-$RANDOM"
+RUN=0
+SOCK="$BASE-0"
 WORK=$(mktemp -d)
 trap 'tmux -L "$SOCK" kill-server >/dev/null 2>&1 || true; rm -rf "$WORK"' EXIT
 
@@ -25,10 +27,13 @@ shows() { screen | grep -qF -- "$1"; }
 ended() { [ -s "$WORK/after" ]; }
 
 # The pane runs a shell that notes the tty settings, runs the demo, and notes
-# its exit status and the settings again.
+# its exit status and the settings again. Each run has a server of its own:
+# a new server on a socket whose old one is still going away fails to start.
 start() {
   rm -f "$WORK"/*
   tmux -L "$SOCK" kill-server >/dev/null 2>&1 || true
+  RUN=$((RUN + 1))
+  SOCK="$BASE-$RUN"
   tmux -L "$SOCK" -f /dev/null new-session -d -s demo -x 80 -y 25 -c "$WORK" \
     "stty -g >before; env QUOKALOG_AUDIO=none COLORTERM=truecolor '$DEMO' 2>err; echo \$? >rc; stty -g >after; sleep 60"
   tmux -L "$SOCK" set -s escape-time 10 >/dev/null
@@ -90,7 +95,7 @@ poll shows "too small" || fail "no notice on a 70x20 terminal"
 shows "70 x 20" || fail "notice without the size"
 tmux -L "$SOCK" resize-window -t demo -x 80 -y 25
 poll shows "Key: none" || fail "screen not back after the resize"
-shows "╔═══════════════ Demo ════════════════╗" || fail "frame not redrawn"
+shows "╔══════════════Colours═══════════════╗" || fail "frame not redrawn"
 keys a
 poll shows "Key: C97" || fail "keys after the resize"
 keys C-x

@@ -28,10 +28,14 @@ tmux -L "$SOCK" set -g remain-on-exit on >/dev/null
 wait_for "Key: none"
 
 # Windows, frames and code page 437 glyphs (control range, 127, top half).
-screen | grep -qF "╔═══════════════ Demo ════════════════╗" || fail "demo frame"
-screen | grep -qF "╚════════════════════════════════════╝" || fail "colours frame"
+# The first window's frame turns single when the second opens over it.
+screen | grep -qF "┌────────────────Demo─────────────────┐" || fail "demo frame"
+screen | grep -qF "╔══════════════Colours═══════════════╗" || fail "colours frame"
+screen | grep -qF "└─────────────────────────────────────┘ ╚════════════════════════════════════╝" || fail "frame bottoms"
 screen | grep -qF "☺☻♥►▲⌂å░▓─█ßπ°²" || fail "code page 437 glyphs"
 [ "$(tmux -L "$SOCK" display -p -t demo '#{alternate_on}')" = 1 ] || fail "alternate screen"
+# The cursor where the console has it: column 2, row 5 of the colours window.
+[ "$(tmux -L "$SOCK" display -p -t demo '#{cursor_x},#{cursor_y},#{cursor_flag}')" = "43,6,1" ] || fail "cursor"
 
 # Colours as 24-bit SGR: white on blue, bright yellow blinking, the palette row.
 line=$(screen -e | grep -F "White on blue")
