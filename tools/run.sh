@@ -4,6 +4,6 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/tools/setup.sh"
-cmake -S "$here" -B "$here/build" -DQK_BUILD_TESTS=OFF -DQK_BUILD_BENCH=OFF >/dev/null
+cmake -S "$here" -B "$here/build" >/dev/null
 cmake --build "$here/build" -j "$(nproc)" --target quokalog
 exec "$here/build/quokalog" "$@"

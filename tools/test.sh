@@ -8,7 +8,7 @@ bash tools/setup.sh
 jobs=$(nproc)
 
 build() {  # dir sanitizer
-  cmake -S . -B "$1" -DQK_SANITIZE="$2" >/dev/null
+  cmake -S . -B "$1" -DQK_SANITIZE="$2" -DQK_BUILD_TESTS=ON >/dev/null
   cmake --build "$1" -j "$jobs"
 }
 
