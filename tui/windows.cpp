@@ -181,15 +181,18 @@ void ResetWindows() {
 }
 
 void DrawBox(int left, int top, int right, int bottom, uint8_t attr) {
+  // A colour, not a whole attribute: the box keeps the background it is drawn
+  // on (white lines on the red status panel, blue on the converter's green).
   uint8_t old_attr = pc::TextAttr();
-  pc::SetTextAttr(attr);
-  auto put = [attr](int x, int y, uint8_t ch) {
+  pc::TextColor(attr);
+  const uint8_t box_attr = pc::TextAttr();
+  auto put = [box_attr](int x, int y, uint8_t ch) {
     // Written through the console, the window's last cell would scroll the
     // whole window up a row: that one corner is stored directly.
     int width = pc::WindowRight() - pc::WindowLeft() + 1;
     int height = pc::WindowBottom() - pc::WindowTop() + 1;
     if (x == width && y == height) {
-      pc::PutCell(pc::WindowRight(), pc::WindowBottom(), ch, attr);
+      pc::PutCell(pc::WindowRight(), pc::WindowBottom(), ch, box_attr);
       return;
     }
     pc::GotoXY(x, y);

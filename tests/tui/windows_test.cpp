@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/harness.h"
 #include "platform/pc.h"
@@ -198,9 +199,10 @@ TEST(Windows, DrawBoxAndWriteFieldAtUseTheConsole) {
   h.Start(
       [&](int, char**) {
         ResetWindows();
-        pc::SetTextAttr(0x07);
-        DrawBox(2, 2, 6, 4, 0x1B);
+        pc::SetTextAttr(0x47);  // white on red, as under the status panel
+        DrawBox(2, 2, 6, 4, 11);
         attr_after = pc::TextAttr();
+        pc::SetTextAttr(0x07);
         pc::GotoXY(10, 6);
         pc::Write("LONGTEXT");
         WriteFieldAt(10, 6, 4, "AB");
@@ -210,8 +212,11 @@ TEST(Windows, DrawBoxAndWriteFieldAtUseTheConsole) {
   EXPECT_EQ(h.Text(2, 2, 5), "\xC9\xCD\xCD\xCD\xBB");
   EXPECT_EQ(h.Text(2, 3, 5), "\xBA   \xBA");
   EXPECT_EQ(h.Text(2, 4, 5), "\xC8\xCD\xCD\xCD\xBC");
-  EXPECT_EQ(h.Attr(4, 2), 0x1B);
-  EXPECT_EQ(attr_after, 0x07);
+  // The colour is the box's, the background the one it is drawn on; the
+  // corners are written like the edges.
+  for (auto [column, row] : {std::pair{4, 2}, std::pair{2, 2}, std::pair{6, 4}, std::pair{2, 3}})
+    EXPECT_EQ(h.Attr(column, row), 0x4B) << column << "," << row;
+  EXPECT_EQ(attr_after, 0x47);
   EXPECT_EQ(h.RowText(6), std::string(9, ' ') + "AB   EXT");
 }
 
