@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "logger/commands/contest.h"
@@ -335,6 +336,61 @@ TEST_F(NewContestStartTest, ANewNameRunsTheDialogThenTheHelpThenTheClockDialog) 
   EXPECT_TRUE(h.FileExists("FD2026.PAR"));
   h.Key(key::kEsc);
   EXPECT_NE(h.ScreenText().find("GMT OK?"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class StatusPanelTest : public LoggerTest {};
+
+// The panel at the built-in settings, as start-up draws it: every label and
+// value at its place, white on red, the box and title, and the two cyan
+// corner areas.
+TEST_F(StatusPanelTest, StartUpDrawsEveryFieldAtItsPlace) {
+  WriteParameterFile();
+  StartLogger();
+  ASSERT_TRUE(h.Running());
+  struct Field {
+    int column, row;  // screen position
+    const char* text;
+  } fields[] = {
+      {11, 2, "QUOKALOG ver 5.45"},
+      {6, 4, "F I L E   -   TEST"},
+      {6, 5, "C A L L   -   OK1QK"},
+      {6, 6, "CW ACCEL. -   0 WPM"},
+      {6, 7, "CW PORT   -   COM1"},
+      {6, 8, "S E T U P -   DEFAULT.SET"},
+      {34, 4, "CW TONE   -  500 Hz"},
+      {34, 5, "S P E E D -  22 WPM"},
+      {34, 6, "CW ABBREV -  ON "},
+      {34, 7, "DBASE/CHK -  AU  / OFF"},
+      {34, 8, "F1 LOOP   -  OFF"},
+  };
+  for (const Field& f : fields) {
+    const int length = static_cast<int>(std::string(f.text).size());
+    EXPECT_EQ(h.Text(f.column, f.row, length), f.text) << f.text;
+    for (int column = f.column; column < f.column + length; ++column)
+      EXPECT_EQ(h.Attr(column, f.row), 0x4F) << f.text << " column " << column;
+  }
+  // The area is red from column 2 to 60 of rows 1-8, the box in white on it.
+  for (int row = 1; row <= 8; ++row) {
+    EXPECT_EQ(h.Attr(2, row) & 0x70, 0x40) << row;
+    EXPECT_EQ(h.Attr(60, row) & 0x70, 0x40) << row;
+    EXPECT_EQ(h.Attr(61, row) & 0x70, 0x00) << row;
+  }
+  EXPECT_EQ(h.Text(3, 1, 2), "\xC9\xCD");
+  EXPECT_EQ(h.Char(59, 3), 188);
+  for (auto [column, row] : {std::pair{3, 1}, std::pair{30, 1}, std::pair{59, 2}, std::pair{59, 3}})
+    EXPECT_EQ(h.Attr(column, row), 0x4F) << column << "," << row;
+
+  EXPECT_EQ(h.Text(62, 1, 8), "  TIME -");
+  EXPECT_EQ(h.Text(62, 23, 19), "    Alt-H   HELP   ");
+  EXPECT_EQ(h.Text(62, 24, 19), "    Alt-X   QUIT   ");
+  EXPECT_EQ(h.Text(62, 25, 19), std::string(19, ' '));
+  for (int column = 62; column <= 80; ++column) {
+    for (int row : {1, 23, 24, 25}) EXPECT_EQ(h.Attr(column, row) & 0x70, 0x30) << column << "," << row;
+  }
 }
 
 }  // namespace
