@@ -80,9 +80,12 @@ void InstallTimer() {
 }
 
 void RemoveTimer() {
+  // One lock from the release to the restored vectors: a slow tick in
+  // between would raise PTT again (CapsLock on in SSB) and nothing would
+  // ever drop it.
+  pc::InterruptsOff off;
   AbortSending();
   ReleaseKeyingPort();
-  pc::InterruptsOff off;
   if (!cw.timer_installed) return;
   pc::SetVector(kTimerVector, cw.saved_08);
   pc::SetVector(kUserTimerVector, cw.saved_1c);
