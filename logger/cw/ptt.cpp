@@ -7,6 +7,7 @@
 #include "logger/cw/ptt.h"
 
 #include "logger/cw/cw_state.h"
+#include "platform/pc.h"
 
 namespace {
 constexpr int kTxLetterOffset = 0x0AA6;  // row 18, column 4
@@ -14,6 +15,9 @@ constexpr int kTxMarkOffset = 0x0AA8;    // row 18, column 5
 }  // namespace
 
 void TogglePtt() {
+  // Held off: a slow tick between the two stores would copy CapsLock over
+  // the toggled state.
+  pc::InterruptsOff off;
   cw.capslock_override.store(1, std::memory_order_relaxed);
   cw.ptt_state.store(cw.ptt_state.load(std::memory_order_relaxed) == 1 ? 0 : 1, std::memory_order_relaxed);
 }
