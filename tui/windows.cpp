@@ -240,9 +240,8 @@ char PromptWindow(const std::string& text, const std::string& title) {
   pc::TextBackground(4);
   pc::TextColor(15);
   pc::ClrScr();
-  pc::GotoXY(3, 1);
-  pc::Write(text);
-  pc::GotoXY(3 + std::max(0, static_cast<int>(text.size()) - 1), 1);
+  pc::Write(text);  // from the first inside column: the questions bring their own indent
+  pc::GotoXY(std::max(1, static_cast<int>(text.size())), 1);
   uint8_t ch = pc::ReadChar();
   if (ch == 0) pc::ReadChar();  // the scan code of an extended key
   CloseWindow();

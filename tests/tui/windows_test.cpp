@@ -299,14 +299,14 @@ TEST(Windows, PromptWindowReturnsTheKeyAndCloses) {
           return 0;
         },
         {"t"});
-    // h = 6 + 3: columns 23..41 of rows 21..23, text from column 3 inside.
+    // h = 6 + 3: columns 23..41 of rows 21..23, text from the first column inside.
     EXPECT_EQ(h.Char(23, 21), 201);
     EXPECT_EQ(h.Char(41, 23), 188);
     EXPECT_EQ(h.Text(28, 21, 9), " CONFIRM ");
     EXPECT_EQ(h.Attr(28, 21), 79);
-    EXPECT_EQ(h.Text(26, 22, 12), "QUIT (Y/N) ?");
-    EXPECT_EQ(h.Attr(26, 22), 0x4F);
-    EXPECT_EQ(h.CursorColumn(), 37);
+    EXPECT_EQ(h.Text(24, 22, 13), "QUIT (Y/N) ? ");
+    EXPECT_EQ(h.Attr(24, 22), 0x4F);
+    EXPECT_EQ(h.CursorColumn(), 35);
     EXPECT_EQ(h.CursorRow(), 22);
     h.Key(c.key);
     EXPECT_EQ(answer, c.expected);
