@@ -1,8 +1,8 @@
 // The file list window: the existing files of one kind, five names a row,
 // shown before a program asks for a file name. The window is sized from the
 // count of every matching entry (dot entries included, though they are never
-// listed) and stays open for the caller's prompt below it; a list longer than
-// a page of 55 names waits for a key before each further page.
+// listed) and stays open for the caller's prompt below it; every full page of
+// 55 names waits for a key, and the window is cleared after it.
 #include "tui/filelist.h"
 
 #include <vector>
@@ -41,17 +41,17 @@ int ListFiles(int left, int top, int right, const std::string& mask, const std::
   int listed = 0;
   for (const pc::DirEntry& entry : entries) {
     if (!entry.name.empty() && entry.name[0] == '.') continue;
-    // A full page waits for a key, but only when another name follows.
-    if (listed > 0 && listed % kNamesPerPage == 0) {
-      WriteFreeSpace(free_row, frame_attr);
-      ReadKey();
-      pc::ClrScr();
-    }
     int slot = listed % kNamesPerPage;
     std::string name = entry.name;
     if (!show_extension) name = name.substr(0, name.find('.'));
     WriteAt(3 + kColumnStep * (slot % kNamesPerRow), 1 + slot / kNamesPerRow, name, kNameAttr);
     ++listed;
+    // Every full page waits for a key before the window is cleared.
+    if (listed % kNamesPerPage == 0) {
+      WriteFreeSpace(free_row, frame_attr);
+      ReadKey();
+      pc::ClrScr();
+    }
   }
   WriteFreeSpace(free_row, frame_attr);
   return top + rows + 3;

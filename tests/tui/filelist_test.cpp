@@ -153,14 +153,19 @@ TEST(ListFiles, SixtyFilesShowInTwoPages) {
   EXPECT_EQ(all.size(), 60u);
 }
 
-TEST(ListFiles, ExactlyOnePageNeedsNoKey) {
+TEST(ListFiles, AFullPageWaitsForAKeyEvenWhenNoNameFollows) {
   Harness h;
   MakeFiles(h, 55, ".PAR");
   Listing out;
   StartList(h, out, "*.PAR", false);
-  EXPECT_EQ(out.windows_open, 1);  // returned without waiting
-  EXPECT_EQ(out.returned, kTop + 14);
+  EXPECT_EQ(out.windows_open, 0);  // still inside ListFiles
   EXPECT_EQ(AllNames(h, 11).size(), 55u);
+  EXPECT_TRUE(FreeSpaceLineOn(h, 12));
+  h.Key(key::kEnter);
+  EXPECT_EQ(out.windows_open, 1);
+  EXPECT_EQ(out.returned, kTop + 14);
+  EXPECT_TRUE(AllNames(h, 11).empty());
+  EXPECT_TRUE(FreeSpaceLineOn(h, 12));
 }
 
 }  // namespace
