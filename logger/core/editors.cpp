@@ -75,11 +75,12 @@ void Store(FieldEdit& edit, TextField<N>& target) {
 
 void PlaceCursor(const FieldEdit& edit) { pc::GotoXY(edit.column + edit.cursor - 1, edit.row); }
 
-void RewriteField(const FieldEdit& edit, bool trailing_blank) {
+// The text padded with blanks to the field width, and not one cell more: the
+// report-sent field ends right where the serial sent begins.
+void RewriteField(const FieldEdit& edit) {
   pc::GotoXY(edit.column, edit.row);
   std::string shown = edit.text;
   if (static_cast<int>(shown.size()) < edit.width) shown.append(static_cast<size_t>(edit.width) - shown.size(), ' ');
-  if (trailing_blank) shown += ' ';
   pc::Write(shown);
 }
 
@@ -91,7 +92,7 @@ void EnterField(FieldEdit& edit) {
     case Field::kReport: edit.cursor = 2; break;
     case Field::kNumber: edit.cursor = 1; break;
   }
-  RewriteField(edit, false);
+  RewriteField(edit);
   if (edit.field == Field::kReport && length == 0) {
     // The cursor shows at the field start, yet its column is 2, so the first
     // character typed is appended.
@@ -138,7 +139,7 @@ bool TypeChar(FieldEdit& edit, char ch) {
   edit.text.insert(static_cast<size_t>(pos - 1), 1, ch);
   if (static_cast<int>(edit.text.size()) > edit.width) edit.text.resize(static_cast<size_t>(edit.width));
   edit.cursor = pos + 1;
-  RewriteField(edit, false);
+  RewriteField(edit);
   PlaceCursor(edit);
   return true;
 }
@@ -231,7 +232,7 @@ void EditField(Field field, int column, int& entry_row, int width, TextField<N>&
       } else if (ch == kBackspaceKey) {
         if (!edit.text.empty()) edit.text.pop_back();
         Store(edit, target);
-        RewriteField(edit, true);
+        RewriteField(edit);
         edit.cursor = static_cast<int>(edit.text.size()) + 1;
         PlaceCursor(edit);
         if (is_call) {
@@ -270,7 +271,7 @@ void EditField(Field field, int column, int& entry_row, int width, TextField<N>&
         case kScanDel:
           if (edit.cursor <= length) edit.text.erase(static_cast<size_t>(edit.cursor - 1), 1);
           Store(edit, target);
-          RewriteField(edit, true);
+          RewriteField(edit);
           PlaceCursor(edit);
           if (is_call) {
             core.changed = true;

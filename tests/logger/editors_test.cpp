@@ -94,6 +94,26 @@ TEST_F(SpineTest, ReportAndSerialFieldsStartOnTheirColumns) {
   EXPECT_EQ(EntryQso().serial_received.Get(), "1234");
 }
 
+// The serial sent starts in the cell right after the report sent; from
+// contact 1000 on its first character is a digit that must stay visible.
+TEST_F(SpineTest, DeletingInAFieldLeavesTheNextColumnAlone) {
+  std::vector<QsoRecord> qsos;
+  for (int n = 1; n <= 999; ++n) qsos.push_back(spine_test::MakeQso(n, "OK1AB", "JO69JJ", "SSB", 113));
+  h.WriteFile("TEST.144", spine_test::LogBytes(qsos));
+  StartAtMainScreen();
+  const int row = CursorWindowRow();
+  ASSERT_EQ(LogText(26, row, 4), "1000");
+  h.Type("OK1ABC");
+  Enter();  // report sent "59 "
+  h.Key(key::kBackspace);  // the blank of "59 " goes
+  EXPECT_EQ(EntryQso().report_sent.Get(), "59");
+  EXPECT_EQ(LogText(26, row, 4), "1000");
+  h.Key(key::kHome);
+  h.Key(key::kDel);
+  EXPECT_EQ(LogText(23, row, 3), "9  ");
+  EXPECT_EQ(LogText(26, row, 4), "1000");
+}
+
 TEST_F(SpineTest, LocatorFieldRefusesYAndZAndPlusStoresAndQueuesTheF3Message) {
   StartAtMainScreen();
   cw.buffers[2] = "TU";
