@@ -161,10 +161,16 @@ void ChangeMode(int mode) {
   }
 }
 
+void EmptyCorrection() {
+  pc::InterruptsOff lock;
+  cw.correction.clear();
+}
+
 // Wipes the new line, or cancels a logged contact (it keeps its number, so
-// later serials do not move).
+// later serials do not move). The correction text starts afresh; collecting
+// goes on, so a call typed anew after Ins still reaches the message.
 void WipeOrCancel() {
-  StopCollecting(true);
+  EmptyCorrection();
   QsoRecord& qso = Qso(core.current_qso);
   if (IsNewQso()) {
     qso.date.Set("");

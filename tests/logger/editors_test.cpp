@@ -281,6 +281,17 @@ TEST_F(SpineTest, CorrectionTextCollectsTypedLettersUntilStopped) {
   EXPECT_EQ(correction(), "OK1");
   h.Key(key::kEsc);
   EXPECT_EQ(correction(), "");
+
+  // A wipe empties the correction text but goes on collecting.
+  {
+    pc::InterruptsOff lock;
+    cw.collecting = true;
+  }
+  h.Type("DL");
+  h.Key(key::Alt('w'));
+  EXPECT_EQ(correction(), "");
+  h.Type("G4");
+  EXPECT_EQ(correction(), "G4");
 }
 
 TEST_F(SpineTest, HashAndLessThanTogglePttInEveryField) {
