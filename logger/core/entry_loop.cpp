@@ -259,6 +259,8 @@ Place StoreQso() {
       pc::InterruptsOff lock;
       f3 = cw.buffers[2];
     }
+    // A call changed after Ins goes out again before the thanks; the blank
+    // keeps it from running into the F3 text on the air.
     AppendToSendQueue(core.resend_call ? qso.call.Get() + " " + f3 : f3);
   }
   ++core.current_qso;

@@ -139,6 +139,28 @@ TEST_F(SpineTest, LocatorFieldRefusesYAndZAndPlusStoresAndQueuesTheF3Message) {
   EXPECT_FALSE(core.send_after_log);  // cleared by the store
 }
 
+TEST_F(SpineTest, CallChangedAfterInsIsSentAgainBeforeTheF3Message) {
+  StartAtMainScreen();
+  cw.buffers[2] = "TU";
+  h.Key(key::AltF(4));  // CW
+  h.Type("OK1AB");
+  core.ins_sent = true;  // the Ins message went out for this call
+  EXPECT_FALSE(core.resend_call);
+  h.Type("C");
+  EXPECT_TRUE(core.resend_call);
+  h.Key(key::kSpace);
+  h.Type("5");
+  h.Key(key::kSpace);
+  h.Type("JO69JJ+");
+  ASSERT_EQ(LogFile().size(), 1u);
+  {
+    pc::InterruptsOff lock;
+    EXPECT_EQ(cw.send_queue.substr(0, 9), "OK1ABC TU");
+  }
+  EXPECT_FALSE(core.resend_call);
+  EXPECT_FALSE(core.ins_sent);
+}
+
 TEST_F(SpineTest, PlusInSsbStoresWithoutQueueingAnything) {
   StartAtMainScreen();
   cw.buffers[2] = "TU";
