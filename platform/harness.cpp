@@ -37,6 +37,7 @@
 #include <thread>
 
 #include "platform/backend.h"
+#include "platform/civil_time.h"
 #include "platform/files_internal.h"
 #include "platform/machine_internal.h"
 
@@ -76,20 +77,6 @@ struct ProgramUnwind {
 
 // Rounded up, so that delays adding up to a scripted wait always reach it.
 uint64_t CyclesForMs(uint64_t ms) { return (ms * kTimerInputHz + 999) / 1000; }
-
-int64_t DaysFromCivil(int year, int month, int day) {
-  year -= month <= 2;
-  const int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const int64_t yoe = year - era * 400;
-  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-int64_t MicrosFromDateTime(const DateTime& t) {
-  const int64_t seconds = DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
-  return seconds * 1000000 + int64_t{t.hundredths} * 10000;
-}
 
 std::string MakeTempDir() {
   const char* base = std::getenv("TMPDIR");
@@ -356,7 +343,7 @@ struct Harness::Impl final : detail::Backend {
 
 Harness::Harness(HarnessOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
   Impl& m = *impl_;
-  m.start_micros = MicrosFromDateTime(m.options.start);
+  m.start_micros = detail::MicrosFromDateTime(m.options.start);
 
   // Recorders for the ports present, compacted as the BIOS lists them.
   for (uint16_t base : m.options.serial_bases) {
