@@ -120,6 +120,14 @@ bool CheckDuplicate(const std::string& call_text) {
   return duplicate;
 }
 
+bool IsLoggedBefore(const std::string& call) {
+  const std::string normalised = NormaliseCall(call.substr(0, kCallMax));
+  for (int n = 1; n < core.current_qso && InLog(n); ++n) {
+    if (SameCall(normalised, Qso(n).call.Get())) return true;
+  }
+  return false;
+}
+
 void InstantCheck(const std::string& text, bool by_locator) {
   const ScreenCursor cursor = SaveCursor();
   pc::TextBackground(1);

@@ -5,5 +5,8 @@
 
 std::string NormaliseCall(const std::string& call);
 bool CheckDuplicate(const std::string& call);
+// The duplicate test alone, without the list, the marks or the tones: true
+// when the call stands in a contact before CurrentQso.
+bool IsLoggedBefore(const std::string& call);
 void InstantCheck(const std::string& text, bool by_locator);
 void CheckOtherBands(const std::string& call);

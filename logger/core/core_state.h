@@ -31,6 +31,7 @@ struct CoreState {
   std::atomic<uint8_t> current_mode{kModeSsb};
   std::string qso_number_text = "   1";
   bool duplicate = false;        // set by the duplicate check
+  uint16_t duplicate_qso = 0;    // the contact the duplicate flag was found for
   bool send_after_log = false;   // LOC ended with "+"
   bool resend_call = false;      // call changed after the Ins message
   bool ins_sent = false;         // Ins message queued for this contact

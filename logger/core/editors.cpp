@@ -200,6 +200,7 @@ void EditField(Field field, int column, int& entry_row, int width, TextField<N>&
   field_exit = kFieldEditing;
   if (field == Field::kCall) {
     core.duplicate = false;
+    core.duplicate_qso = 0;  // found again when the field is left
     // Nothing that depends on the keyer may run before the timer is in.
     if (cw.timer_running.load(std::memory_order_relaxed) == 0) {
       field_exit = kFieldRedraw;

@@ -212,6 +212,14 @@ Place StoreQso() {
     return Place::kTop;
   }
   QsoRecord& qso = EntryQso();
+  // The flag is the finding for the contact whose CALL field was left. A
+  // browsing key in a later field moves the entry line without passing that
+  // field again; the contact reached is then tested afresh, so it is scored
+  // by its own call and not by the one checked before.
+  if (core.duplicate_qso != core.current_qso) {
+    core.duplicate = IsLoggedBefore(qso.call.Get());
+    core.duplicate_qso = core.current_qso;
+  }
   core.qso_number_text = SerialText(core.current_qso);
   qso.serial_sent.Set(core.qso_number_text);
 
@@ -271,6 +279,7 @@ Place StoreQso() {
   core.ins_sent = false;
   core.resend_call = false;
   core.duplicate = false;
+  core.duplicate_qso = 0;
   core.send_after_log = false;
   return Place::kTop;
 }
@@ -309,6 +318,7 @@ Place TopOfLoop() {
     // too: the call may have changed since it was last checked, and a
     // duplicate must never be scored.
     core.duplicate = CheckDuplicate(EntryQso().call.Get());
+    core.duplicate_qso = core.current_qso;
     LogWindowCurrent();
     if (store) return Place::kStore;
     WriteAtColumn(kLocatorColumn, Padded(EntryQso().locator.Get(), 6));

@@ -195,6 +195,46 @@ TEST_F(SpineTest, DuplicateCompletedInTheCallFieldIsZeroed) {
   EXPECT_EQ(log[1].Points(), 0);
 }
 
+// Moving off a line with a browsing key from a later field skips the CALL
+// field, so the duplicate finding of one contact must not score another.
+TEST_F(SpineTest, DuplicateFindingStaysWithItsContact) {
+  StartAtMainScreen();
+  TypeContact("OK1ABC", "1", "JO69JJ");
+  TypeContact("DL2XYZ", "2", "JO69JJ");
+  TypeContact("OK1ABC/P", "3", "JO69JJ");  // a duplicate of contact 1: 0 points
+  ASSERT_EQ(LogFile()[2].Points(), 0);
+
+  // A new duplicate is found, then Up from its report field reaches
+  // contact 3 and stores it from there: contact 2 is no duplicate...
+  h.Type("DL2XYZ");
+  Enter();
+  ASSERT_TRUE(core.duplicate);
+  h.Key(key::kUp);  // contact 3
+  h.Key(key::kUp);  // contact 2
+  EXPECT_EQ(core.current_qso, 2);
+  Enter();
+  Enter();
+  Enter();  // locator of contact 2
+  Enter();  // stored again
+  EXPECT_EQ(LogFile()[1].Points(), 113);
+
+  // ...and contact 3 stays one when reached the same way from a new line
+  // that is none.
+  EXPECT_EQ(core.current_qso, 3);
+  h.Key(key::kDown);  // the new line
+  h.Type("G4ABC");
+  Enter();
+  ASSERT_FALSE(core.duplicate);
+  h.Key(key::kUp);  // contact 3
+  EXPECT_EQ(core.current_qso, 3);
+  Enter();
+  Enter();
+  Enter();
+  Enter();  // stored again
+  EXPECT_EQ(LogFile()[2].Points(), 0);
+  EXPECT_EQ(core.score, 2 * 113);
+}
+
 TEST_F(SpineTest, EntryLineMovesDownAndTheWindowScrollsFromRowEight) {
   StartAtMainScreen();
   auto call = [](int n) { return "OK1A" + std::string(1, static_cast<char>('A' + n - 1)); };
