@@ -1,9 +1,12 @@
 // Figures for the terminal front end: renderer output sizes and speed, the
 // timer thread's rate and lateness against the ideal schedule at the keyer's
-// 200.3 Hz, and the CPU the process uses while idle with that timer running.
+// 200.3 Hz while sending, and the CPU the process uses with that timer
+// running, sending and idle.
 // A plain program: it prints the figures, it does not judge them.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +18,7 @@
 
 #include "platform/backend.h"
 #include "platform/devices/devices.h"
+#include "platform/machine_internal.h"
 #include "platform/pc.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/timer_thread.h"
@@ -107,8 +111,35 @@ void MeasuredTick(void* context, int64_t deadline_ns) {
   pc::detail::AudioFastTick(kFastReload);
 }
 
-// What the logger's slow tick does to the screen: the clock.
+// A logger-like 08h handler: the eleventh tick to the BIOS (time of day, 1Ch),
+// the others to the keyer, which while "sending" changes the key line every
+// twelfth tick (a dot at about 20 wpm).
+struct KeyerModel {
+  std::atomic<bool> sending{false};
+  int divider = 0, element = 0;  // under the interrupt lock
+  uint8_t line = 0;
+};
+KeyerModel keyer;
+
+void FastTick() {
+  if (++keyer.divider >= 11) {
+    keyer.divider = 0;
+    pc::detail::BiosTimerHandler();
+    return;
+  }
+  if (keyer.sending.load(std::memory_order_relaxed) && ++keyer.element >= 12) {
+    keyer.element = 0;
+    keyer.line = static_cast<uint8_t>(keyer.line ^ 1);
+    pc::PortOut(0x3FC, keyer.line);
+  }
+  pc::PortOut(0x20, 0x20);
+}
+
+// What the logger's slow tick does to the screen: the clock, every sixth.
+int slow_divider = 0;
 void ClockTick() {
+  if (++slow_divider < 6) return;
+  slow_divider = 0;
   const pc::DateTime now = pc::Now();
   char text[12];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
@@ -128,9 +159,21 @@ int64_t Percentile(std::vector<int64_t> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-void TimerFigures(double seconds) {
+// The front end's wake: the timer writes to a pipe once video memory changed.
+int wake_pipe[2] = {-1, -1};
+std::atomic<bool> wake_sent{false};
+void AfterTicks(void*) {
+  if (pc::detail::VideoDirty() && !wake_sent.exchange(true)) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(wake_pipe[1], &byte, 1);
+  }
+}
+
+void TimerFigures(const char* label, bool sending, double seconds) {
   pc::detail::ResetMachine({}, {});
+  pc::SetVector(0x08, FastTick);
   pc::SetVector(0x1C, ClockTick);
+  keyer.sending.store(sending);
   TimerRun run;
   run.lateness_ns.reserve(static_cast<size_t>(seconds * 250));
   Renderer renderer;
@@ -141,14 +184,24 @@ void TimerFigures(double seconds) {
   const double cpu_start = CpuSeconds();
   const int64_t start = TimerThread::MonotonicNs();
   TimerThread timer;
-  timer.Start(kFastReload, MeasuredTick, &run);
-  // The idle foreground: the front end's wait loop (a poll of one frame, a
-  // render when video memory changed), with the output thrown away.
+  TimerThread::Client client;
+  client.tick = MeasuredTick;
+  client.context = &run;
+  client.after_ticks = AfterTicks;
+  timer.Start(kFastReload, client);
+  // The idle foreground: the front end's wait (blocked in poll until the
+  // timer says video memory changed, at most a second), rendering changed
+  // cells with the output thrown away.
   const int64_t end = start + static_cast<int64_t>(seconds * 1e9);
-  while (TimerThread::MonotonicNs() < end) {
-    poll(nullptr, 0, 33);
+  for (int64_t now = start; now < end; now = TimerThread::MonotonicNs()) {
+    pollfd fd{wake_pipe[0], POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(std::min<int64_t>(1000, (end - now) / 1000000 + 1)));
+    char drain[64];
+    while (read(wake_pipe[0], drain, sizeof drain) > 0) {
+    }
     if (pc::detail::VideoDirty()) {
       pc::detail::ClearVideoDirty();
+      wake_sent.store(false);
       for (int i = 0; i < pc::kVideoBytes; ++i) cells[i] = pc::VideoPeek(i);
       out.clear();
       renderer.Render(cells.data(), CursorView{}, out);
@@ -159,17 +212,18 @@ void TimerFigures(double seconds) {
   const double elapsed = static_cast<double>(TimerThread::MonotonicNs() - start) / 1e9;
   const double cpu = CpuSeconds() - cpu_start;
 
-  std::printf("timer: real-time scheduling                    %s\n", timer.RealTime() ? "yes (SCHED_FIFO)" : "no");
+  std::printf("%s: real-time scheduling              %s\n", label, timer.RealTime() ? "yes (SCHED_FIFO)" : "no");
   // Ticks between the first and the last, over the time between them.
   const double ticking = static_cast<double>(run.last_ns - run.first_ns) / 1e9;
-  std::printf("timer: fast ticks per second over %.1f s       %.3f (ideal %.3f)\n", ticking,
+  std::printf("%s: fast ticks per second over %.1f s %.3f (ideal %.3f)\n", label, ticking,
               static_cast<double>(run.ticks.load() - 1) / ticking,
               static_cast<double>(pc::kTimerInputHz) / kFastReload);
-  std::printf("timer: lateness vs ideal schedule p50/p99/max  %.1f / %.1f / %.1f us\n",
+  std::printf("%s: lateness vs schedule p50/p99/max   %.1f / %.1f / %.1f us\n", label,
               static_cast<double>(Percentile(run.lateness_ns, 0.50)) / 1e3,
               static_cast<double>(Percentile(run.lateness_ns, 0.99)) / 1e3,
               static_cast<double>(Percentile(run.lateness_ns, 1.0)) / 1e3);
-  std::printf("idle: process CPU with the 200 Hz timer        %.3f %% of a core (%d frames rendered)\n",
+  std::printf("%s: timer thread wake-ups per second   %.1f\n", label, static_cast<double>(timer.Wakeups()) / elapsed);
+  std::printf("%s: process CPU with the 200 Hz timer  %.3f %% of a core (%d frames rendered)\n", label,
               100.0 * cpu / elapsed, frames);
 }
 
@@ -179,6 +233,10 @@ int main(int argc, char** argv) {
   double seconds = 10;
   if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) seconds = 2;
   RendererFigures();
-  TimerFigures(seconds);
+  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return 1;
+  // Sending keeps the timer precise (the lateness that Morse sees); idle
+  // lets it sleep from slow tick to slow tick (the lateness there is by design).
+  TimerFigures("sending", true, seconds);
+  TimerFigures("idle   ", false, seconds);
   return 0;
 }

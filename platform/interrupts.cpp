@@ -11,6 +11,14 @@
 // vector 08h runs, so a foreground section inside InterruptsOff never sees a
 // tick half-done, and a handler may take it again.
 //
+// A tick source may run quiet ticks late, in batches (the terminal's timer
+// does, to let an idle machine sleep). The core tells it what it needs: the
+// port writes that changed a value, the speaker, the BIOS handler's runs, and
+// the foreground's events, each of which first lets the source catch up on
+// the ticks already due (the catch-up hook, under the interrupt lock). The
+// outermost InterruptsOff of a thread that is not running ticks is such an
+// event; a thread-local depth tells outermost from nested.
+//
 // Ports: 40h takes the channel 0 reload low byte then high byte (0 means
 // 65536) and tells the backend; 20h counts ends of interrupt; 3DAh alternates
 // its retrace bits so that any wait for retrace ends; the serial modem control
@@ -59,9 +67,35 @@ struct InterruptState {
 
   // The last byte written to each port.
   std::array<std::atomic<uint8_t>, 65536> shadow{};
+
+  // What a batching tick source watches.
+  std::atomic<uint64_t> keying_changes{0};     // port values changed, speaker changes
+  std::atomic<uint16_t> speaker_hz{0};
+  std::atomic<uint64_t> bios_runs{0};
+  std::atomic<uint64_t> foreground_events{0};
+  // Set and called with the lock held.
+  std::atomic<detail::CatchUpHook> catch_up{nullptr};
+  std::atomic<void*> catch_up_context{nullptr};
 };
 
 InterruptState irq;
+
+// This thread's InterruptsOff nesting, and whether it is running ticks.
+thread_local int lock_depth = 0;
+thread_local bool running_ticks = false;
+
+// Called with the lock held, outermost, off the tick source.
+void ForegroundEventLocked() {
+  if (detail::CatchUpHook hook = irq.catch_up.load(std::memory_order_relaxed)) {
+    hook(irq.catch_up_context.load(std::memory_order_relaxed));
+  }
+  irq.foreground_events.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool CountsAsKeying(uint16_t port) {
+  return port != kPortTimer0 && port != kPortTimerControl && port != kPortInterruptController &&
+         port != kPortCrtStatus;
+}
 
 // The keying device behind a port, if the port is a present serial modem
 // control or parallel control register.
@@ -103,8 +137,15 @@ void CallInterrupt(uint8_t number) {
   if (InterruptHandler handler = GetVector(number)) handler();
 }
 
-InterruptsOff::InterruptsOff() { irq.lock.lock(); }
-InterruptsOff::~InterruptsOff() { irq.lock.unlock(); }
+InterruptsOff::InterruptsOff() {
+  irq.lock.lock();
+  if (lock_depth++ == 0 && !running_ticks) ForegroundEventLocked();
+}
+
+InterruptsOff::~InterruptsOff() {
+  --lock_depth;
+  irq.lock.unlock();
+}
 
 uint8_t PortIn(uint16_t port) {
   if (port == kPortCrtStatus) {
@@ -117,7 +158,9 @@ uint8_t PortIn(uint16_t port) {
 }
 
 void PortOut(uint16_t port, uint8_t value) {
-  irq.shadow[port].store(value, std::memory_order_relaxed);
+  detail::NoteForegroundEvent();
+  const uint8_t old = irq.shadow[port].exchange(value, std::memory_order_relaxed);
+  if (old != value && CountsAsKeying(port)) irq.keying_changes.fetch_add(1, std::memory_order_relaxed);
   switch (port) {
     case kPortTimer0: WriteTimerReload(value); return;
     case kPortTimerControl: irq.reload_high_next.store(false, std::memory_order_relaxed); return;
@@ -135,6 +178,7 @@ namespace detail {
 void BiosNoOpHandler() {}
 
 void BiosTimerHandler() {
+  irq.bios_runs.fetch_add(1, std::memory_order_relaxed);
   uint32_t count = BdaPeekDword(kBdaTimerCount) + 1;
   if (count >= kMidnightCount) {
     count = 0;
@@ -153,6 +197,38 @@ void RunTimerInterrupt() {
 
 uint64_t EoiCount() { return irq.eoi_count.load(std::memory_order_relaxed); }
 
+void SetCatchUpHook(CatchUpHook hook, void* context) {
+  // Under the lock: once this returns, no call of the old hook is running.
+  InterruptsOff off;
+  irq.catch_up_context.store(context, std::memory_order_relaxed);
+  irq.catch_up.store(hook, std::memory_order_relaxed);
+}
+
+void NoteForegroundEvent() {
+  if (running_ticks) return;
+  if (lock_depth > 0) {
+    // Caught up when the lock was taken; the ticks cannot run meanwhile.
+    irq.foreground_events.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  InterruptsOff off;  // catches up and counts
+}
+
+void NoteSpeaker(uint16_t frequency_hz) {
+  NoteForegroundEvent();
+  if (irq.speaker_hz.exchange(frequency_hz, std::memory_order_relaxed) != frequency_hz) {
+    irq.keying_changes.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+RunningTicks::RunningTicks() : was_running_(running_ticks) { running_ticks = true; }
+RunningTicks::~RunningTicks() { running_ticks = was_running_; }
+
+uint64_t ForegroundEventCount() { return irq.foreground_events.load(std::memory_order_relaxed); }
+uint64_t KeyingChangeCount() { return irq.keying_changes.load(std::memory_order_relaxed); }
+bool SpeakerSounding() { return irq.speaker_hz.load(std::memory_order_relaxed) != 0; }
+uint64_t BiosTimerRuns() { return irq.bios_runs.load(std::memory_order_relaxed); }
+
 void ResetInterrupts() {
   InterruptsOff off;
   for (int n = 0; n < 256; ++n) {
@@ -166,6 +242,9 @@ void ResetInterrupts() {
   irq.eoi_count.store(0, std::memory_order_relaxed);
   irq.crt_retrace.store(false, std::memory_order_relaxed);
   for (auto& b : irq.shadow) b.store(0, std::memory_order_relaxed);
+  // The counters only ever move on: a tick source compares them across ticks.
+  // The catch-up hook belongs to the front end and stays.
+  irq.speaker_hz.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace detail

@@ -38,6 +38,8 @@ bool QueueEmpty() {
 
 void PushKey(KeyCode key) {
   if (key == 0) return;
+  // A tick source running late must catch up before the program can see the key.
+  detail::NoteForegroundEvent();
   std::lock_guard<std::mutex> guard(keyboard.lock);
   if (keyboard.queue.size() < kMaxQueuedKeys) keyboard.queue.push_back(key);
 }

@@ -1,10 +1,11 @@
 // The terminal front end.
 //
-// The foreground waits in poll() on the terminal and a self-pipe, at most
-// one frame (~33 ms) at a time, so that what the timer thread writes into
-// video memory (the clock, TX/RX) reaches the terminal without help from the
-// program; a frame is rendered only when video memory or the cursor changed,
-// at most ~30 times a second, and always when the program waits for a key.
+// The foreground blocks in poll() on the terminal and a self-pipe. The timer
+// thread writes to the pipe once video memory has changed (the clock, TX/RX),
+// so what it writes reaches the terminal without help from the program and
+// an idle foreground wakes only for that; a one-second timeout is the safety
+// net. A frame is rendered only when video memory or the cursor changed, at
+// most ~30 times a second, and always when the program waits for a key.
 // Signal handlers only set flags and write to the pipe, except the fatal ones,
 // which release the keying lines and restore the terminal with precomputed
 // bytes before the signal's default action ends the process.
@@ -30,6 +31,7 @@
 
 #include "platform/backend.h"
 #include "platform/devices/devices.h"
+#include "platform/machine_internal.h"
 #include "platform/pc.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
@@ -38,6 +40,7 @@
 namespace pc::terminal {
 
 constexpr int kFrameMs = 33;
+constexpr int kIdleWaitMs = 1000;
 constexpr int64_t kNsPerMs = 1000000;
 
 struct TerminalState {
@@ -81,6 +84,9 @@ TerminalState& term = terminal_state;
 std::atomic<int> wake_write_fd{-1};
 int wake_read_fd = -1;
 std::atomic<bool> resized{false};
+// The timer thread has written to the pipe for changed video memory and the
+// foreground has not rendered since: one wake a frame at most.
+std::atomic<bool> frame_wake_sent{false};
 std::atomic<bool> restore_needed{false};
 termios saved_for_signal{};
 alignas(16) char alt_stack[64 * 1024];
@@ -228,7 +234,15 @@ void SetCapsLock(bool on) {
   term.caps_lock = on;
   const uint8_t flags = BdaPeek(kBdaKeyboardFlags);
   const uint8_t wanted = on ? flags | kCapsLockBit : flags & ~kCapsLockBit;
-  if (wanted != flags) BdaPoke(kBdaKeyboardFlags, wanted);
+  if (wanted == flags) return;
+  // The slow tick reads the flag for push-to-talk: due ticks first.
+  detail::NoteForegroundEvent();
+  BdaPoke(kBdaKeyboardFlags, wanted);
+}
+
+// On the timer thread after its ticks.
+void AfterTicks(void*) {
+  if (detail::VideoDirty() && !frame_wake_sent.exchange(true, std::memory_order_relaxed)) Wake();
 }
 
 // Queues the decoded keys; returns how many.
@@ -281,19 +295,23 @@ bool SameCursor(const CursorView& a, const CursorView& b) {
 }
 
 // Renders when something changed; unless forced, at most once a frame.
-void Render(bool force) {
-  if (!term.modes_active) return;
+// Returns true when a change is left for a later frame.
+bool Render(bool force) {
+  if (!term.modes_active) return false;
   const bool resize = resized.exchange(false, std::memory_order_relaxed);
   if (resize) {
     ReadTerminalSize();
     term.renderer.Invalidate();
   }
   const CursorView cursor = CursorFromConsole(GetConsoleState(), CursorStartLine());
-  if (!resize && !detail::VideoDirty() && term.rendered_once && SameCursor(cursor, term.last_cursor)) return;
+  if (!resize && !detail::VideoDirty() && term.rendered_once && SameCursor(cursor, term.last_cursor)) return false;
   const int64_t now = NowNs();
-  if (!force && !resize && now - term.last_frame_ns < kFrameMs * kNsPerMs) return;
-  // Cleared before reading, so a write that lands meanwhile makes another frame.
+  if (!force && !resize && now - term.last_frame_ns < kFrameMs * kNsPerMs) return true;
+  // Cleared before reading, so a write that lands meanwhile makes another
+  // frame; the wake flag after the dirty flag, so such a write is never left
+  // without a wake.
   detail::ClearVideoDirty();
+  frame_wake_sent.store(false, std::memory_order_relaxed);
   uint8_t cells[kVideoBytes];
   for (int i = 0; i < kVideoBytes; ++i) cells[i] = VideoPeek(i);
   term.frame.clear();
@@ -302,6 +320,7 @@ void Render(bool force) {
   term.last_frame_ns = now;
   term.last_cursor = cursor;
   term.rendered_once = true;
+  return false;
 }
 
 // Milliseconds until the next frame may be drawn, capped at one frame.
@@ -332,13 +351,15 @@ void ShutDown() {
 class TerminalBackend final : public detail::Backend {
  public:
   void WaitForKey() override {
-    // KeyPressed reads what is waiting; after that only Pump brings keys, so
-    // an idle wait costs one poll a frame and nothing more.
+    // KeyPressed reads what is waiting; after that only Pump brings keys. An
+    // idle wait sleeps until a key, a signal or the timer's changed video.
     if (KeyPressed()) return;
+    bool force = true;
     for (;;) {
       if (detail::TerminationRequested()) return;
-      Render(true);
-      if (Pump(kFrameMs) > 0) return;
+      const bool owed = Render(force);
+      force = false;
+      if (Pump(owed ? FrameWaitMs() : kIdleWaitMs) > 0) return;
     }
   }
 
@@ -350,11 +371,11 @@ class TerminalBackend final : public detail::Backend {
   void Delay(uint32_t ms) override {
     const int64_t end = NowNs() + static_cast<int64_t>(ms) * kNsPerMs;
     for (;;) {
-      Render(false);
+      const bool owed = Render(false);
       const int64_t left = end - NowNs();
       if (left <= 0 || detail::TerminationRequested()) return;
-      const int wait = std::min(FrameWaitMs(), static_cast<int>((left + kNsPerMs - 1) / kNsPerMs));
-      Pump(wait);
+      const int left_ms = static_cast<int>((left + kNsPerMs - 1) / kNsPerMs);
+      Pump(owed ? std::min(FrameWaitMs(), left_ms) : left_ms);
     }
   }
 
@@ -365,7 +386,10 @@ class TerminalBackend final : public detail::Backend {
   }
 
   void TimerReloadChanged(uint32_t reload) override { term.timer.SetReload(reload); }
-  void Speaker(uint16_t frequency_hz) override { detail::AudioTone(frequency_hz); }
+  void Speaker(uint16_t frequency_hz) override {
+    detail::NoteSpeaker(frequency_hz);
+    detail::AudioTone(frequency_hz);
+  }
   detail::PortDevice* Device(char kind, int n) override { return detail::FoundDevice(kind, n); }
 
   [[noreturn]] void Exit(int code) override {
@@ -413,6 +437,8 @@ int RunOnTerminal(int (*body)(int argc, char** argv), int argc, char** argv) {
     detail::CloseDevices();
     return 1;
   }
+  // Opened, but not as asked (an unknown QUOKALOG_AUDIO): say why it is silent.
+  if (!audio_error.empty()) std::fprintf(stderr, "%s: %s\n", name, audio_error.c_str());
   detail::ResetMachine(detail::PresentSerialBases(), detail::PresentParallelBases());
 
   term.~TerminalState();
@@ -427,7 +453,10 @@ int RunOnTerminal(int (*body)(int argc, char** argv), int argc, char** argv) {
   InstallSignals();
   EnterModes();
   SetCapsLock(false);
-  term.timer.Start(65536);
+  frame_wake_sent.store(false, std::memory_order_relaxed);
+  TimerThread::Client client;
+  client.after_ticks = AfterTicks;
+  term.timer.Start(65536, client);
 
   const int code = body(argc, argv);
   ShutDown();

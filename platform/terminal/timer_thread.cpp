@@ -5,19 +5,23 @@
 #include "platform/terminal/timer_thread.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/devices/devices.h"
+#include "platform/machine_internal.h"
 #include "platform/pc.h"
 
 namespace pc::terminal {
 namespace {
 
-constexpr int64_t kNsPerSecond = 1000000000;
+constexpr int64_t kNsPerSecond = TickTimeline::kNsPerSecond;
 constexpr int64_t kMaxLagNs = 250 * 1000000LL;
 
 void MachineTick(void* /*context*/, int64_t /*deadline_ns*/) {
@@ -26,18 +30,16 @@ void MachineTick(void* /*context*/, int64_t /*deadline_ns*/) {
   detail::AudioFastTick(TimerReload());
 }
 
-int64_t TickOffsetNs(uint64_t n, uint32_t reload) {
-  // Whole seconds and the remainder apart, so nothing overflows in any run.
-  const uint64_t counts = n * reload;
-  const uint64_t seconds = counts / kTimerInputHz, rest = counts % kTimerInputHz;
-  return static_cast<int64_t>(seconds * kNsPerSecond + rest * kNsPerSecond / kTimerInputHz);
-}
-
 timespec ToTimespec(int64_t ns) {
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(ns / kNsPerSecond);
   ts.tv_nsec = static_cast<long>(ns % kNsPerSecond);
   return ts;
+}
+
+uint32_t ValidReload(uint32_t reload) {
+  // Channel 0 counts a reload of 0 as 65536.
+  return reload == 0 || reload > 65536 ? 65536 : reload;
 }
 
 }  // namespace
@@ -48,12 +50,17 @@ int64_t TimerThread::MonotonicNs() {
   return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
 }
 
-void TimerThread::Start(uint32_t reload) { Start(reload, MachineTick, nullptr); }
+TimerThread::TimerThread() : wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
-void TimerThread::Start(uint32_t reload, TickFunction tick, void* context) {
+TimerThread::~TimerThread() {
+  Stop();
+  if (wake_fd_ >= 0) close(wake_fd_);
+}
+
+void TimerThread::Start(uint32_t reload, const Client& client) {
   if (Running()) return;
-  tick_ = tick;
-  context_ = context;
+  client_ = client;
+  if (client_.tick == nullptr) client_.tick = MachineTick;
   SetReload(reload);
   stop_.store(false, std::memory_order_relaxed);
   // The signals the front end handles go to the foreground, never to this thread.
@@ -69,49 +76,122 @@ void TimerThread::Start(uint32_t reload, TickFunction tick, void* context) {
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-void TimerThread::SetReload(uint32_t reload) {
-  // Channel 0 counts a reload of 0 as 65536.
-  if (reload == 0 || reload > 65536) reload = 65536;
-  reload_.store(reload, std::memory_order_relaxed);
-}
+void TimerThread::SetReload(uint32_t reload) { reload_.store(ValidReload(reload), std::memory_order_relaxed); }
 
 void TimerThread::Stop() {
   if (!Running()) return;
   stop_.store(true, std::memory_order_relaxed);
+  WakeThread();
   thread_.join();
 }
 
+void TimerThread::WakeThread() {
+  if (wake_fd_ < 0) return;
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(wake_fd_, &one, sizeof one);
+}
+
+void TimerThread::CatchUpHook(void* self) { static_cast<TimerThread*>(self)->CatchUp(); }
+
+void TimerThread::CatchUp() {
+  // On a foreground thread, the interrupt lock held. When precise, the thread
+  // itself runs each tick at its deadline and sees the event in the count.
+  if (!scheduler_.Batching()) return;
+  {
+    detail::RunningTicks running;
+    RunDue(MonotonicNs(), false);
+  }
+  scheduler_.ForegroundEvent();
+  batching_.store(false, std::memory_order_relaxed);
+  catch_ups_.fetch_add(1, std::memory_order_relaxed);
+  WakeThread();
+}
+
+bool TimerThread::RunOne() {
+  TickActivity activity;
+  activity.foreground_event = detail::ForegroundEventCount() != seen_events_;
+  const uint64_t bios_before = detail::BiosTimerRuns();
+  timeline_.MarkRun();
+  client_.tick(client_.context, timeline_.DeadlineNs(timeline_.LastRun()));
+  // Keying changes count wherever they came from: a line the foreground set
+  // is as much a transmission as one a tick set.
+  const uint64_t keying = detail::KeyingChangeCount();
+  activity.keyed = keying != seen_keying_ || detail::SpeakerSounding();
+  activity.bios = detail::BiosTimerRuns() != bios_before;
+  seen_keying_ = keying;
+  seen_events_ = detail::ForegroundEventCount();
+  ticks_run_.fetch_add(1, std::memory_order_relaxed);
+  return scheduler_.TickRan(timeline_.LastRun(), activity);
+}
+
+uint64_t TimerThread::RunDue(int64_t now_ns, bool stop_after_slow_tick) {
+  uint64_t ran = 0;
+  while (timeline_.NextDeadlineNs() <= now_ns) {
+    if (now_ns - timeline_.NextDeadlineNs() > kMaxLagNs) {
+      timeline_.Restart(now_ns);
+      scheduler_.NewPeriod();
+    }
+    ++ran;
+    if (RunOne() && stop_after_slow_tick) break;
+  }
+  batching_.store(scheduler_.Batching(), std::memory_order_relaxed);
+  return ran;
+}
+
+void TimerThread::SleepUntil(int64_t deadline_ns) {
+  for (;;) {
+    const int64_t left = deadline_ns - MonotonicNs();
+    if (left <= 0) return;
+    const timespec timeout = ToTimespec(left);
+    pollfd fd{wake_fd_, POLLIN, 0};
+    const int ready = ppoll(&fd, 1, &timeout, nullptr);
+    if (ready > 0) {
+      uint64_t count = 0;
+      [[maybe_unused]] ssize_t n = read(wake_fd_, &count, sizeof count);
+      return;
+    }
+    // A timeout ends the loop by the clock; EINTR sleeps on to the same deadline.
+  }
+}
+
 void TimerThread::Run() {
+  detail::RunningTicks running;
   sched_param param{};
   param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 9;
   real_time_.store(pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0, std::memory_order_relaxed);
-
-  uint32_t reload = reload_.load(std::memory_order_relaxed);
-  int64_t base = MonotonicNs();
-  uint64_t n = 0;
-  while (!stop_.load(std::memory_order_relaxed)) {
-    const uint32_t wanted = reload_.load(std::memory_order_relaxed);
-    if (wanted != reload) {
-      base += TickOffsetNs(n, reload);
-      n = 0;
-      reload = wanted;
-    }
-    int64_t deadline = base + TickOffsetNs(n + 1, reload);
-    const timespec ts = ToTimespec(deadline);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-      // A signal: sleep on to the same deadline.
-    }
-    if (stop_.load(std::memory_order_relaxed)) break;
-    const int64_t now = MonotonicNs();
-    if (now - deadline > kMaxLagNs) {
-      base = now;
-      n = 0;
-      deadline = now;
-    } else {
-      ++n;
-    }
-    tick_(context_, deadline);
+  {
+    InterruptsOff off;
+    timeline_.Start(MonotonicNs(), reload_.load(std::memory_order_relaxed));
+    scheduler_ = TickScheduler{};
+    seen_events_ = detail::ForegroundEventCount();
+    seen_keying_ = detail::KeyingChangeCount();
+    detail::SetCatchUpHook(CatchUpHook, this);
   }
+  for (;;) {
+    int64_t deadline;
+    {
+      InterruptsOff off;
+      if (stop_.load(std::memory_order_relaxed)) break;
+      const uint32_t wanted = reload_.load(std::memory_order_relaxed);
+      if (wanted != timeline_.Reload()) {
+        timeline_.ChangeReload(wanted);
+        scheduler_.NewPeriod();
+        batching_.store(false, std::memory_order_relaxed);
+      }
+      deadline = timeline_.DeadlineNs(scheduler_.WakeTick(timeline_.LastRun()));
+    }
+    SleepUntil(deadline);
+    wakeups_.fetch_add(1, std::memory_order_relaxed);
+    uint64_t ran;
+    {
+      InterruptsOff off;
+      if (stop_.load(std::memory_order_relaxed)) break;
+      ran = RunDue(MonotonicNs(), true);
+    }
+    if (ran > 0 && client_.after_ticks != nullptr) client_.after_ticks(client_.after_context);
+  }
+  detail::SetCatchUpHook(nullptr, nullptr);
+  batching_.store(false, std::memory_order_relaxed);
   real_time_.store(false, std::memory_order_relaxed);
 }
 

@@ -1,48 +1,92 @@
 // The interval timer on Linux: the program's only second thread.
 //
-// It sleeps to absolute deadlines on CLOCK_MONOTONIC: tick n of a period is
-// due at base + n * reload / 1193182 s, computed from the base each time, so
-// rounding never accumulates into drift. A new reload value starts a new
-// base at the deadline of the last tick. It asks for SCHED_FIFO and runs
-// without it when that is not permitted.
+// It follows the absolute schedule of TickTimeline on CLOCK_MONOTONIC and
+// asks for SCHED_FIFO (running without it when that is not permitted).
+// While the machine is busy it wakes for every tick at its deadline; once it
+// is quiet, TickScheduler lets it sleep from slow tick to slow tick and run
+// the ticks due in between as a batch, so an idle program wakes 18 times a
+// second instead of 200. The foreground never notices: its first event (the
+// outermost InterruptsOff, a port write, a tone, a key) runs the ticks already
+// due on its own thread through the catch-up hook, turns the schedule precise
+// again and wakes this thread to plan anew.
+//
+// Ticks run with the interrupt lock held, on this thread or in a catch-up;
+// the timeline and the scheduler are guarded by that lock.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <thread>
 
+#include "platform/terminal/tick_scheduler.h"
+
 namespace pc::terminal {
 
 class TimerThread {
  public:
-  // Called for each tick with the deadline it was due at (monotonic ns).
+  // One tick, with the deadline it was due at (monotonic ns); the interrupt
+  // lock is held.
   using TickFunction = void (*)(void* context, int64_t deadline_ns);
+  // After a run of ticks on the timer thread, the lock released.
+  using AfterTicksFunction = void (*)(void* context);
 
-  TimerThread() = default;
-  ~TimerThread() { Stop(); }
+  struct Client {
+    TickFunction tick = nullptr;  // null: one PC timer interrupt, counted for the devices and the audio sink
+    void* context = nullptr;
+    AfterTicksFunction after_ticks = nullptr;
+    void* after_context = nullptr;
+  };
+
+  TimerThread();
+  ~TimerThread();
   TimerThread(const TimerThread&) = delete;
   TimerThread& operator=(const TimerThread&) = delete;
 
-  // The default tick runs one PC timer interrupt and counts the fast tick for
-  // the devices and the audio sink.
-  void Start(uint32_t reload);
-  void Start(uint32_t reload, TickFunction tick, void* context);
+  void Start(uint32_t reload) { Start(reload, Client{}); }
+  void Start(uint32_t reload, const Client& client);
   void SetReload(uint32_t reload);  // any thread; the next deadline follows it
-  void Stop();                      // joins; at most one period
+  void Stop();                      // joins
   bool Running() const { return thread_.joinable(); }
   bool RealTime() const { return real_time_.load(std::memory_order_relaxed); }
+
+  // Figures for benchmarks and tests.
+  bool Batching() const { return batching_.load(std::memory_order_relaxed); }
+  uint64_t Wakeups() const { return wakeups_.load(std::memory_order_relaxed); }
+  uint64_t TicksRun() const { return ticks_run_.load(std::memory_order_relaxed); }
+  uint64_t CatchUps() const { return catch_ups_.load(std::memory_order_relaxed); }
+  // The deadline of the next tick to run; hold pc::InterruptsOff.
+  int64_t NextDeadlineNsLocked() const { return timeline_.NextDeadlineNs(); }
 
   static int64_t MonotonicNs();
 
  private:
+  static void CatchUpHook(void* self);
   void Run();
+  void CatchUp();
+  // Runs every tick due by now, in order; stops after a slow tick when asked.
+  // Returns how many ran. Interrupt lock held.
+  uint64_t RunDue(int64_t now_ns, bool stop_after_slow_tick);
+  bool RunOne();
+  void SleepUntil(int64_t deadline_ns);
+  void WakeThread();
 
   std::thread thread_;
-  TickFunction tick_ = nullptr;
-  void* context_ = nullptr;
+  Client client_;
+  int wake_fd_ = -1;  // eventfd: the foreground caught up, or Stop
   std::atomic<uint32_t> reload_{65536};
   std::atomic<bool> stop_{false};
   std::atomic<bool> real_time_{false};
+
+  // Guarded by the interrupt lock.
+  TickTimeline timeline_;
+  TickScheduler scheduler_;
+  uint64_t seen_events_ = 0;
+  uint64_t seen_keying_ = 0;
+
+  std::atomic<bool> batching_{false};
+  std::atomic<uint64_t> wakeups_{0};
+  std::atomic<uint64_t> ticks_run_{0};
+  std::atomic<uint64_t> catch_ups_{0};
 };
 
 }  // namespace pc::terminal

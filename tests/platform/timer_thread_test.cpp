@@ -1,0 +1,327 @@
+// The terminal timer: the absolute schedule, the precise/batched decisions
+// tick by tick, and the real thread with the foreground catching up. Also
+// built for ThreadSanitizer. The thread tests assert orders and counts, never
+// how long anything took.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/machine_internal.h"
+#include "platform/pc.h"
+#include "platform/terminal/tick_scheduler.h"
+#include "platform/terminal/timer_thread.h"
+
+namespace {
+
+using pc::terminal::TickActivity;
+using pc::terminal::TickScheduler;
+using pc::terminal::TickTimeline;
+using pc::terminal::TimerThread;
+
+constexpr uint32_t kKeyerReload = 5957;
+
+// --- The schedule -------------------------------------------------------------
+
+TEST(TickTimelineTest, DeadlinesAreExactOffsetsFromTheBase) {
+  // Far into a run, the offset is still the exact floor: no accumulated rounding.
+  for (uint64_t n : {1ull, 11ull, 200ull, 1193182ull, 17280000ull, 1000000000ull}) {
+    for (uint32_t reload : {kKeyerReload, 65536u, 1u}) {
+      __extension__ typedef unsigned __int128 Wide;
+      const Wide exact = static_cast<Wide>(n) * reload * 1000000000u / pc::kTimerInputHz;
+      EXPECT_EQ(TickTimeline::OffsetNs(n, reload), static_cast<int64_t>(exact)) << n << " ticks of " << reload;
+    }
+  }
+}
+
+TEST(TickTimelineTest, NewReloadStartsAtTheLastTickRunAndRestartIsDueNow) {
+  TickTimeline t;
+  t.Start(1000, 65536);
+  for (int i = 0; i < 3; ++i) t.MarkRun();
+  const int64_t third = t.DeadlineNs(3);
+  t.ChangeReload(65536);  // the same value: nothing moves
+  EXPECT_EQ(t.LastRun(), 3u);
+  t.ChangeReload(kKeyerReload);
+  EXPECT_EQ(t.LastRun(), 0u);
+  EXPECT_EQ(t.NextDeadlineNs(), third + TickTimeline::OffsetNs(1, kKeyerReload));
+  t.MarkRun();
+  t.Restart(5000000000);
+  EXPECT_EQ(t.NextDeadlineNs(), 5000000000);
+  EXPECT_EQ(t.DeadlineNs(2), 5000000000 + TickTimeline::OffsetNs(2, kKeyerReload) - TickTimeline::OffsetNs(1, kKeyerReload));
+}
+
+// --- The decisions ------------------------------------------------------------
+
+// A model machine: the BIOS handler runs on every tick n with n % 11 == phase,
+// and the table says which ticks keyed or followed a foreground event.
+struct Model {
+  uint64_t phase = 0;
+  std::vector<uint64_t> keyed, events;
+  bool In(const std::vector<uint64_t>& v, uint64_t n) const {
+    for (uint64_t x : v)
+      if (x == n) return true;
+    return false;
+  }
+  TickActivity At(uint64_t n) const { return {In(keyed, n), In(events, n), n % 11 == phase}; }
+};
+
+struct Wake {
+  uint64_t tick;  // slept to this tick
+  bool batched;
+};
+
+// Drives the scheduler as the thread does: sleep to the wake tick, run the
+// ticks up to it, stop after a slow tick.
+std::vector<Wake> Drive(const Model& m, uint64_t ticks) {
+  TickScheduler s;
+  std::vector<Wake> wakes;
+  uint64_t last = 0;
+  while (last < ticks) {
+    const uint64_t wake = s.WakeTick(last);
+    EXPECT_GT(wake, last);
+    EXPECT_LE(wake, last + TickScheduler::kSlowTickEvery);
+    wakes.push_back({wake, s.Batching()});
+    while (last < wake) {
+      ++last;
+      if (s.TickRan(last, m.At(last))) break;
+    }
+  }
+  return wakes;
+}
+
+TEST(TickSchedulerTest, QuietMachineWakesOnlyForSlowTicks) {
+  for (uint64_t phase : {0u, 5u, 10u}) {
+    Model m;
+    m.phase = phase;
+    const std::vector<Wake> wakes = Drive(m, 2000);
+    // Precise for the first 22 ticks, one wake each.
+    for (uint64_t i = 0; i < TickScheduler::kQuietTicksToBatch; ++i) {
+      EXPECT_EQ(wakes[i].tick, i + 1);
+      EXPECT_FALSE(wakes[i].batched);
+    }
+    // Then batched for good: after the first batch has seen a slow tick, every
+    // wake is a slow tick, eleven apart.
+    size_t steady = TickScheduler::kQuietTicksToBatch + 2;
+    for (size_t i = steady; i < wakes.size(); ++i) {
+      EXPECT_TRUE(wakes[i].batched) << "wake " << i;
+      EXPECT_EQ(wakes[i].tick % 11, phase) << "wake " << i;
+      EXPECT_EQ(wakes[i].tick - wakes[i - 1].tick, 11u) << "wake " << i;
+    }
+  }
+}
+
+TEST(TickSchedulerTest, DisturbancesMakeItPreciseForTheirQuietRun) {
+  struct Case {
+    const char* what;
+    std::vector<uint64_t> keyed, events;
+    uint64_t batched_from;  // first tick of batched waking
+  };
+  const uint64_t kEvent = TickScheduler::kQuietTicksToBatch, kKeyed = TickScheduler::kQuietTicksAfterKeying;
+  const std::vector<Case> cases = {
+      {"foreground event while batched", {}, {300}, 300 + kEvent + 1},
+      {"events in a row", {}, {300, 301, 302, 310}, 310 + kEvent + 1},
+      {"a keyed tick needs the long quiet run", {300}, {}, 300 + kKeyed + 1},
+      {"an event during the keyed hold does not shorten it", {300}, {500}, 500 + kKeyed + 1},
+      {"after the hold, events need the short run again", {300}, {1200}, 1200 + kEvent + 1},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    m.keyed = c.keyed;
+    m.events = c.events;
+    const std::vector<Wake> wakes = Drive(m, 2400);
+    // The wake planned before the last disturbance may still be a batch;
+    // from the next one on, every tick to the end of the quiet run has a
+    // wake of its own, and batching comes back right after it.
+    const uint64_t last = std::max(c.keyed.empty() ? 0 : c.keyed.back(), c.events.empty() ? 0 : c.events.back());
+    size_t i = 0;
+    while (wakes[i].tick < last) ++i;
+    ++i;
+    uint64_t expected_tick = wakes[i - 1].tick + 1;
+    for (; !wakes[i].batched; ++i) {
+      ASSERT_EQ(wakes[i].tick, expected_tick) << c.what;
+      ++expected_tick;
+    }
+    EXPECT_EQ(wakes[i - 1].tick, c.batched_from - 1) << c.what;
+    EXPECT_GE(wakes[i].tick, c.batched_from) << c.what;
+    EXPECT_LE(wakes[i].tick, c.batched_from + 10) << c.what;
+  }
+}
+
+TEST(TickSchedulerTest, PredictsTheNextSlowTickWithinElevenTicks) {
+  struct Case {
+    std::vector<uint64_t> bios;  // ticks on which the BIOS handler ran
+    uint64_t last_run, wake;
+  };
+  const std::vector<Case> cases = {
+      {{}, 40, 51},         // no slow tick seen: eleven ahead
+      {{33}, 33, 44},       // right after a slow tick
+      {{33}, 40, 44},       // part-way to the next
+      {{33}, 44, 55},       // the predicted one did not come: keep the phase
+      {{33}, 70, 77},       // several periods overdue
+      {{33, 35}, 35, 46},   // the latest counts
+  };
+  for (const Case& c : cases) {
+    TickScheduler s;
+    for (uint64_t n = 1; n <= c.last_run; ++n) {
+      bool bios = false;
+      for (uint64_t b : c.bios) bios = bios || b == n;
+      s.TickRan(n, {false, false, bios});
+    }
+    ASSERT_TRUE(s.Batching());
+    EXPECT_EQ(s.WakeTick(c.last_run), c.wake) << "last run " << c.last_run;
+    s.ForegroundEvent();
+    EXPECT_EQ(s.WakeTick(c.last_run), c.last_run + 1);
+  }
+}
+
+TEST(TickSchedulerTest, NewPeriodForgetsThePhaseButKeepsTheKeyedHold) {
+  TickScheduler s;
+  s.TickRan(1, {true, false, false});
+  for (uint64_t n = 2; n < 100; ++n) s.TickRan(n, {false, false, n % 11 == 0});
+  s.NewPeriod();
+  EXPECT_FALSE(s.Batching());
+  for (uint64_t n = 1; n <= TickScheduler::kQuietTicksToBatch; ++n) s.TickRan(n, {});
+  EXPECT_FALSE(s.Batching());  // still inside the long hold
+  for (uint64_t n = 23; n <= TickScheduler::kQuietTicksAfterKeying; ++n) s.TickRan(n, {});
+  EXPECT_TRUE(s.Batching());
+  EXPECT_EQ(s.WakeTick(600), 611u);  // no slow tick seen in this period
+}
+
+// --- The thread ----------------------------------------------------------------
+
+// A machine with a logger-like 08h handler (the eleventh tick to the BIOS)
+// under a fast timer, recording each tick's deadline.
+struct Probe {
+  TimerThread timer;
+  uint32_t reload = 597;  // ~2 kHz, so the quiet runs pass quickly
+  // Guarded by the interrupt lock (the ticks run under it).
+  std::vector<int64_t> deadlines;
+  int divider = 0;
+  int toggle_ticks = 0;  // the handler changes a port register on this many ticks
+  uint8_t port_value = 0;
+  // Guarded by mutex: the timer thread tells when it batches.
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool batched = false;
+  uint64_t batched_at_tick = 0;
+
+  static Probe* current;
+
+  static void FastHandler() {
+    Probe& p = *current;
+    if (p.toggle_ticks > 0) {
+      --p.toggle_ticks;
+      p.port_value = static_cast<uint8_t>(p.port_value ^ 1);
+      pc::PortOut(0x3FC, p.port_value);
+    }
+    if (++p.divider >= 11) {
+      p.divider = 0;
+      pc::detail::BiosTimerHandler();
+    } else {
+      pc::PortOut(0x20, 0x20);
+    }
+  }
+  static void Tick(void* self, int64_t deadline_ns) {
+    static_cast<Probe*>(self)->deadlines.push_back(deadline_ns);
+    pc::detail::RunTimerInterrupt();
+  }
+  static void AfterTicks(void* self) {
+    auto& p = *static_cast<Probe*>(self);
+    if (!p.timer.Batching()) return;
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (!p.batched) p.batched_at_tick = p.timer.TicksRun();
+    p.batched = true;
+    p.cv.notify_all();
+  }
+
+  void Start() {
+    pc::detail::ResetMachine({}, {});
+    current = this;
+    deadlines.reserve(1 << 20);
+    pc::SetVector(0x08, FastHandler);
+    TimerThread::Client client;
+    client.tick = Tick;
+    client.context = this;
+    client.after_ticks = AfterTicks;
+    client.after_context = this;
+    timer.Start(reload, client);
+  }
+  // Blocks until the thread batches; the bound only keeps a broken build from hanging.
+  bool WaitForBatching() {
+    std::unique_lock<std::mutex> lock(mutex);
+    batched = false;
+    return cv.wait_for(lock, std::chrono::seconds(60), [this] { return batched; });
+  }
+  ~Probe() {
+    timer.Stop();
+    pc::detail::ResetMachine({}, {});
+  }
+};
+Probe* Probe::current = nullptr;
+
+void ExpectExactSchedule(Probe& p) {
+  pc::InterruptsOff off;
+  ASSERT_FALSE(p.deadlines.empty());
+  for (size_t i = 1; i < p.deadlines.size(); ++i) {
+    ASSERT_EQ(p.deadlines[i] - p.deadlines[0],
+              TickTimeline::OffsetNs(i + 1, p.reload) - TickTimeline::OffsetNs(1, p.reload))
+        << "tick " << i;
+  }
+}
+
+TEST(TimerThreadTest, ForegroundEventsRunTheDueTicksFirst) {
+  struct Case {
+    const char* what;
+    void (*act)();
+  };
+  const Case cases[] = {
+      {"interrupts off", [] { pc::InterruptsOff off; }},
+      {"port write", [] { pc::PortOut(0x3FC, 0); }},
+      {"key", [] { pc::PushKey('A'); }},
+      {"speaker", [] { pc::detail::NoteSpeaker(0); }},
+  };
+  Probe p;
+  p.Start();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(p.WaitForBatching()) << c.what;
+    const uint64_t catch_ups = p.timer.CatchUps();
+    const int64_t before = TimerThread::MonotonicNs();
+    c.act();
+    EXPECT_EQ(p.timer.CatchUps(), catch_ups + 1) << c.what;
+    pc::InterruptsOff off;  // no catch-up now: the event made it precise
+    EXPECT_EQ(p.timer.CatchUps(), catch_ups + 1) << c.what;
+    // Nothing that was due when the foreground acted is left for later.
+    EXPECT_GT(p.timer.NextDeadlineNsLocked(), before) << c.what;
+  }
+  p.timer.Stop();
+  ExpectExactSchedule(p);
+}
+
+TEST(TimerThreadTest, KeyingTicksKeepItPreciseForTheLongQuietRun) {
+  Probe p;
+  {
+    pc::InterruptsOff off;
+    p.toggle_ticks = 50;
+  }
+  p.Start();
+  ASSERT_TRUE(p.WaitForBatching());
+  std::lock_guard<std::mutex> lock(p.mutex);
+  EXPECT_GE(p.batched_at_tick, 50 + TickScheduler::kQuietTicksAfterKeying);
+  EXPECT_EQ(p.timer.CatchUps(), 0u);
+}
+
+TEST(TimerThreadTest, StopEndsABatchedSleepAndRemovesTheHook) {
+  Probe p;
+  p.Start();
+  ASSERT_TRUE(p.WaitForBatching());
+  p.timer.Stop();
+  EXPECT_FALSE(p.timer.Batching());
+  const uint64_t ran = p.timer.TicksRun();
+  { pc::InterruptsOff off; }  // no hook left to run ticks
+  EXPECT_EQ(p.timer.TicksRun(), ran);
+  ExpectExactSchedule(p);
+}
+
+}  // namespace
