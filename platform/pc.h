@@ -204,6 +204,9 @@ void SetTerminationHandler(void (*handler)());
 // terminal), then prints the number, its meaning, the place and the file, and
 // ends with the error number as exit code.
 [[noreturn]] void RunError(int code, const std::string& place, const std::string& file = "");
+// The report for the file operation that just failed: its DOS error number
+// (LastIoError), or fallback_code when the operation left none.
+[[noreturn]] void RunIoError(int fallback_code, const std::string& place, const std::string& file);
 const char* RunErrorText(int code);
 
 // ---------------------------------------------------------------------------

@@ -72,6 +72,11 @@ const char* RunErrorText(int code) {
   }
 }
 
+void RunIoError(int fallback_code, const std::string& place, const std::string& file) {
+  const int code = LastIoError();
+  RunError(code != 0 ? code : fallback_code, place, file);
+}
+
 void RunError(int code, const std::string& place, const std::string& file) {
   // The machine is made safe before anything is printed.
   detail::RunCleanupHooks();

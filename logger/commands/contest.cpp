@@ -204,8 +204,7 @@ void ReadContestParameters() {
   const std::string& file = core.parameter_file;
   std::vector<std::string> lines;
   if (!pc::ReadTextLines(file, lines)) {
-    int error = pc::LastIoError();
-    pc::RunError(error != 0 ? error : 100, "ReadContestParameters", file);
+    pc::RunIoError(100, "ReadContestParameters", file);
   }
   // Numbers first: a damaged file changes nothing before the error report.
   int32_t cw_port = cw.keying_register.load(std::memory_order_relaxed);
@@ -261,8 +260,7 @@ void WriteContestParameters() {
       std::to_string(core.current_band),
   };
   if (!pc::WriteTextLines(core.parameter_file, lines)) {
-    int error = pc::LastIoError();
-    pc::RunError(error != 0 ? error : 101, "WriteContestParameters", core.parameter_file);
+    pc::RunIoError(101, "WriteContestParameters", core.parameter_file);
   }
 }
 

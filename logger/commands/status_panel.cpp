@@ -140,7 +140,6 @@ std::vector<std::string> SetupLines() {
 
 void SaveDefaultSetup() {
   if (!pc::WriteTextLines("DEFAULT.SET", SetupLines())) {
-    int error = pc::LastIoError();
-    pc::RunError(error != 0 ? error : 101, "SaveDefaultSetup", "DEFAULT.SET");
+    pc::RunIoError(101, "SaveDefaultSetup", "DEFAULT.SET");
   }
 }

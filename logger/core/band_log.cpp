@@ -32,11 +32,6 @@ struct BandFileState {
 };
 BandFileState band_file;
 
-[[noreturn]] void FileFailure(const std::string& place, const std::string& file) {
-  int code = pc::LastIoError();
-  pc::RunError(code != 0 ? code : 101, place, file);
-}
-
 // Scrolls the log window up by one line; row 8 becomes empty.
 void ScrollLogWindow() {
   pc::GotoXY(1, 1);
@@ -70,7 +65,7 @@ void LoadBandLog() {
   band_file.unloaded_tail.clear();
   std::string bytes;
   if (pc::FileExists(core.band_log_file) && !pc::ReadWholeFile(core.band_log_file, bytes)) {
-    FileFailure("LOADBANDLOG", core.band_log_file);
+    pc::RunIoError(100, "LOADBANDLOG", core.band_log_file);
   }
   // A tail shorter than a record is not a contact and is ignored.
   size_t records = bytes.size() / kQsoRecordSize;
@@ -117,7 +112,7 @@ void ChangeBand(int band) {
   core.current_band = band < 1 ? 1 : (band > kBandCount ? kBandCount : band);
   BindBandLogFile();
   if (!pc::FileExists(core.band_log_file) && !pc::CreateEmptyFile(core.band_log_file)) {
-    FileFailure("CHANGEBAND", core.band_log_file);
+    pc::RunIoError(101, "CHANGEBAND", core.band_log_file);
   }
   AllocateLog(false);
   ZeroStatistics();
@@ -134,7 +129,7 @@ void WriteQso(int n) {
   QsoToBytes(Qso(n), bytes);
   uint64_t offset = static_cast<uint64_t>(n - 1) * kQsoRecordSize;
   if (!pc::WriteRecordAt(core.band_log_file, offset, bytes, kQsoRecordSize)) {
-    FileFailure("WRITEQSO", core.band_log_file);
+    pc::RunIoError(101, "WRITEQSO", core.band_log_file);
   }
 }
 
@@ -146,5 +141,5 @@ void RewriteBandLog() {
     bytes.append(record, kQsoRecordSize);
   }
   bytes += band_file.unloaded_tail;
-  if (!pc::ReplaceFile(core.band_log_file, bytes)) FileFailure("REWRITEBANDLOG", core.band_log_file);
+  if (!pc::ReplaceFile(core.band_log_file, bytes)) pc::RunIoError(101, "REWRITEBANDLOG", core.band_log_file);
 }

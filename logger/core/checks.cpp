@@ -176,7 +176,7 @@ void CheckOtherBands(const std::string& call) {
       continue;
     }
     std::string bytes;
-    if (!pc::ReadWholeFile(name, bytes)) pc::RunError(pc::LastIoError(), "CheckOtherBands", name);
+    if (!pc::ReadWholeFile(name, bytes)) pc::RunIoError(100, "CheckOtherBands", name);
     // A tail shorter than a record is no contact.
     for (size_t offset = 0; offset + kQsoRecordSize <= bytes.size(); offset += kQsoRecordSize) {
       if (SameCall(normalised, QsoFromBytes(bytes.data() + offset).call.Get())) {
