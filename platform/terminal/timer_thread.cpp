@@ -138,7 +138,15 @@ uint64_t TimerThread::RunDue(int64_t now_ns, bool stop_after_slow_tick) {
   return ran;
 }
 
-void TimerThread::SleepUntil(int64_t deadline_ns) {
+void TimerThread::SleepUntil(int64_t deadline_ns, bool wakeable) {
+  if (!wakeable) {
+    // Precise: the next tick is at most one period away and nobody needs to
+    // wake the thread before it; an absolute sleep is the most exact.
+    const timespec ts = ToTimespec(deadline_ns);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+    return;
+  }
   for (;;) {
     const int64_t left = deadline_ns - MonotonicNs();
     if (left <= 0) return;
@@ -169,6 +177,7 @@ void TimerThread::Run() {
   }
   for (;;) {
     int64_t deadline;
+    bool batching;
     {
       InterruptsOff off;
       if (stop_.load(std::memory_order_relaxed)) break;
@@ -179,8 +188,9 @@ void TimerThread::Run() {
         batching_.store(false, std::memory_order_relaxed);
       }
       deadline = timeline_.DeadlineNs(scheduler_.WakeTick(timeline_.LastRun()));
+      batching = scheduler_.Batching();
     }
-    SleepUntil(deadline);
+    SleepUntil(deadline, batching);
     wakeups_.fetch_add(1, std::memory_order_relaxed);
     uint64_t ran;
     {

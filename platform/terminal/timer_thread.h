@@ -45,7 +45,7 @@ class TimerThread {
   void Start(uint32_t reload) { Start(reload, Client{}); }
   void Start(uint32_t reload, const Client& client);
   void SetReload(uint32_t reload);  // any thread; the next deadline follows it
-  void Stop();                      // joins
+  void Stop();                      // joins; at most one period when precise
   bool Running() const { return thread_.joinable(); }
   bool RealTime() const { return real_time_.load(std::memory_order_relaxed); }
 
@@ -67,7 +67,8 @@ class TimerThread {
   // Returns how many ran. Interrupt lock held.
   uint64_t RunDue(int64_t now_ns, bool stop_after_slow_tick);
   bool RunOne();
-  void SleepUntil(int64_t deadline_ns);
+  // Until the deadline; a wakeable sleep also ends at WakeThread.
+  void SleepUntil(int64_t deadline_ns, bool wakeable);
   void WakeThread();
 
   std::thread thread_;
