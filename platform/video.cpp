@@ -42,8 +42,11 @@ uint8_t VideoPeek(int offset) {
 
 void VideoPoke(int offset, uint8_t value) {
   if (offset < 0 || offset >= kVideoBytes) return;
-  video.cells[offset].store(value, std::memory_order_relaxed);
-  video.dirty.store(true, std::memory_order_relaxed);
+  // An unchanged byte (the clock rewritten three times a second) is no
+  // reason to wake the renderer.
+  if (video.cells[offset].exchange(value, std::memory_order_relaxed) != value) {
+    video.dirty.store(true, std::memory_order_relaxed);
+  }
 }
 
 uint8_t CharAt(int column, int row) { return OnScreen(column, row) ? VideoPeek(CellOffset(column, row)) : 0; }

@@ -29,8 +29,8 @@ wait_for "DL1XYZ"
 keys M-x
 wait_for "Are you sure"
 keys y
-wait_dead
-[ "$(tmux -L "$QK_SOCK" display -p -t qk '#{pane_dead_status}')" = 0 ] || fail "exit code not 0"
+status=$(wait_dead)
+[ "$status" = 0 ] || fail "exit status $status, not 0"
 [ "$(stat -c %s "$QK_DIR/TEST.144")" -eq 116 ] || fail "TEST.144 lost contacts at quit"
 grep -q "OK1QK" "$QK_DIR/TEST.PAR" || fail "TEST.PAR not written"
 echo "PASS logger contest"

@@ -14,12 +14,12 @@ for c in "${calls[@]}"; do
 done
 wait_for "OK2DDD"
 kill -9 "$(logger_pid)"
-wait_dead
+[ "$(wait_dead)" = 137 ] || fail "the logger did not die of the kill"
 [ "$(stat -c %s "$QK_DIR/TEST.144")" -eq $((n * 58)) ] || fail "TEST.144 has $(stat -c %s "$QK_DIR/TEST.144") bytes"
 for c in "${calls[@]}"; do grep -qF "$c" "$QK_DIR/TEST.144" || fail "$c missing from TEST.144"; done
 
 # The log reopens with every contact.
-tmux -L "$QK_SOCK" kill-server
+tmux -L "$QK_SOCK" kill-server >/dev/null 2>&1 || true
 start_logger TEST
 wait_for "OK2DDD"
 wait_for "OK2AAA"

@@ -16,14 +16,15 @@ write_par() {
 }
 
 start_logger() {  # args for quokalog
+  rm -f "$QK_DIR/rc"
+  # The shell around the logger writes its exit status (128 + signal when it
+  # was killed): tmux may leave a dead pane unreaped for a while under load.
   tmux -L "$QK_SOCK" -f /dev/null new-session -d -s qk -x 80 -y 25 -c "$QK_DIR" \
-    "exec env QUOKALOG_AUDIO=none QUOKALOG_COM1=sim:$QK_DIR/com1.log TERM=tmux-256color '$QK_BIN' $*"
+    "env QUOKALOG_AUDIO=none QUOKALOG_COM1=sim:$QK_DIR/com1.log TERM=tmux-256color '$QK_BIN' $*; echo \$? >'$QK_DIR/rc.tmp'; mv '$QK_DIR/rc.tmp' '$QK_DIR/rc'"
   tmux -L "$QK_SOCK" set -s escape-time 10 >/dev/null
-  tmux -L "$QK_SOCK" set -g remain-on-exit on >/dev/null
 }
 
-logger_pid() { tmux -L "$QK_SOCK" display -p -t qk '#{pane_pid}'; }
-pane_dead() { [ "$(tmux -L "$QK_SOCK" display -p -t qk '#{pane_dead}')" = 1 ]; }
+logger_pid() { pgrep -P "$(tmux -L "$QK_SOCK" display -p -t qk '#{pane_pid}')" quokalog; }
 
 # Polls (bounded, 10 s) until the screen shows the text.
 wait_for() {
@@ -45,10 +46,11 @@ wait_size() {  # file bytes
   fail "$1 never reached $2 bytes (has $(stat -c %s "$1" 2>/dev/null || echo none))"
 }
 
+# Waits until the logger has ended and prints its exit status.
 wait_dead() {
   local i
   for i in $(seq 1 200); do
-    pane_dead && return 0
+    [ -f "$QK_DIR/rc" ] && { cat "$QK_DIR/rc"; return 0; }
     sleep 0.05
   done
   fail "the logger did not end"

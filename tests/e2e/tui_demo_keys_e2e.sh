@@ -7,7 +7,8 @@ set -euo pipefail
 
 DEMO=$(readlink -f "$2")
 SOCK="qk-term-keys-$$-$RANDOM"
-trap 'tmux -L "$SOCK" kill-server >/dev/null 2>&1 || true' EXIT
+WORK=$(mktemp -d)
+trap 'tmux -L "$SOCK" kill-server >/dev/null 2>&1 || true; rm -rf "$WORK"' EXIT
 
 screen() { tmux -L "$SOCK" capture-pane -p -t demo "$@"; }
 fail() { echo "FAIL: $*" >&2; echo "--- screen ---" >&2; screen >&2 || true; exit 1; }
@@ -22,7 +23,7 @@ wait_for() {  # fixed text; bounded poll, 10 s
 }
 
 tmux -L "$SOCK" -f /dev/null new-session -d -s demo -x 80 -y 25 \
-  "exec env QUOKALOG_AUDIO=none COLORTERM=truecolor TERM=tmux-256color '$DEMO'"
+  "env QUOKALOG_AUDIO=none COLORTERM=truecolor TERM=tmux-256color '$DEMO'; echo \$? >'$WORK/rc.tmp'; mv '$WORK/rc.tmp' '$WORK/rc'"
 tmux -L "$SOCK" set -s escape-time 10 >/dev/null
 tmux -L "$SOCK" set -g remain-on-exit on >/dev/null
 wait_for "Key: none"
@@ -125,12 +126,18 @@ keys -H 1b 5b 39 39 39 3b 39 58 1b 5b 3f 36 32 63 e2 82 ac
 expect_key C120 x
 
 # Ctrl-X ends the demo: exit status 0, the terminal back on the normal screen.
+# The shell around the demo writes its status (tmux may leave a dead pane
+# unreaped for a while under load).
 keys C-x
 for i in $(seq 1 200); do
-  [ "$(tmux -L "$SOCK" display -p -t demo '#{pane_dead}')" = 1 ] && break
+  [ -f "$WORK/rc" ] && break
   sleep 0.05
 done
-[ "$(tmux -L "$SOCK" display -p -t demo '#{pane_dead}')" = 1 ] || fail "the demo did not end"
-[ "$(tmux -L "$SOCK" display -p -t demo '#{pane_dead_status}')" = 0 ] || fail "exit status"
+[ -f "$WORK/rc" ] || fail "the demo did not end"
+[ "$(cat "$WORK/rc")" = 0 ] || fail "exit status $(cat "$WORK/rc")"
+for i in $(seq 1 200); do
+  [ "$(tmux -L "$SOCK" display -p -t demo '#{alternate_on}')" = 0 ] && break
+  sleep 0.05
+done
 [ "$(tmux -L "$SOCK" display -p -t demo '#{alternate_on}')" = 0 ] || fail "alternate screen left on"
 echo "PASS"
