@@ -23,4 +23,9 @@ tmux -L "$QK_SOCK" kill-server >/dev/null 2>&1 || true
 start_logger TEST
 wait_for "OK2DDD"
 wait_for "OK2AAA"
+keys M-x
+wait_for "Are you sure"
+keys y
+[ "$(wait_dead)" = 0 ] || fail "the reopened logger did not quit cleanly"
+[ "$(stat -c %s "$QK_DIR/TEST.144")" -eq $((n * 58)) ] || fail "the quit changed the number of contacts"
 echo "PASS logger kill -9"

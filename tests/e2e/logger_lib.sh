@@ -5,7 +5,18 @@ set -euo pipefail
 QK_BIN=$(readlink -f "$1")
 QK_DIR=$(mktemp -d)
 QK_SOCK="qk-e2e-$$-$RANDOM"
-trap 'tmux -L "$QK_SOCK" kill-server >/dev/null 2>&1 || true; rm -rf "$QK_DIR"' EXIT
+# At the end the tmux server goes, which hangs up on a logger still running:
+# it then writes its files as a quit does, so wait for it before the directory goes.
+cleanup() {
+  local i pid
+  pid=$(logger_pid 2>/dev/null || true)
+  tmux -L "$QK_SOCK" kill-server >/dev/null 2>&1 || true
+  if [ -n "$pid" ]; then
+    for i in $(seq 1 100); do [ -e "/proc/$pid" ] || break; sleep 0.05; done
+  fi
+  rm -rf "$QK_DIR" || true
+}
+trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; echo "--- screen ---" >&2; screen >&2 || true; exit 1; }
 screen() { tmux -L "$QK_SOCK" capture-pane -p -t qk; }
