@@ -45,6 +45,40 @@ void WriteLabel(int row, const std::string& label, const std::string& value) {
 // The moves that end on a known row put the cursor at the call field.
 void CursorToCall() { pc::GotoXY(8, core.entry_row); }
 
+
+// The window both time-and-date dialogs use, at columns left..left+27 of rows
+// 10-13: the time field first; from it Esc closes and any other exit goes on
+// to the date; from the date Up or Down go back to the time and any other exit
+// closes. Each callback runs when its field is left with Enter.
+template <typename OnTimeEnter, typename OnDateEnter>
+void TimeDateDialog(int left, const std::string& title, std::string& time, std::string& date,
+                    OnTimeEnter on_time_enter, OnDateEnter on_date_enter) {
+  OpenWindow(left, 10, left + 27, 13, title, 10, 11);
+  pc::ClrScr();
+  WriteLabel(1, "TIME : ", time);
+  WriteLabel(2, "DATE : ", date);
+  bool on_time = true;
+  for (;;) {
+    uint8_t exit_code = kExitEditing;
+    if (on_time) {
+      EditField(9, 1, 5, time, exit_code);
+      if (exit_code == kExitEsc) break;
+      if (exit_code == kExitEnter) on_time_enter();
+      on_time = false;
+    } else {
+      EditField(9, 2, 7, date, exit_code);
+      if (exit_code == kExitUp || exit_code == kExitDown) {
+        on_time = true;
+        continue;
+      }
+      if (exit_code == kExitEnter) on_date_enter();
+      break;
+    }
+  }
+  CloseWindow();
+  pc::TextBackground(2);
+}
+
 }  // namespace
 
 void RedrawLogWindow(int direction) {
@@ -150,75 +184,27 @@ void EditQsoTime() {
   QsoRecord& q = EntryQso();
   std::string time = q.time.Get();
   std::string date = q.date.Get();
-
   pc::TextBackground(5);
-  OpenWindow(35, 10, 62, 13, " " + q.call.Get() + " ", 10, 11);
-  pc::ClrScr();
-  WriteLabel(1, "TIME : ", time);
-  WriteLabel(2, "DATE : ", date);
-
-  bool on_time = true;
-  for (;;) {
-    uint8_t exit_code = kExitEditing;
-    if (on_time) {
-      EditField(9, 1, 5, time, exit_code);
-      if (exit_code == kExitEsc) break;
-      if (exit_code == kExitEnter) q.time.Set(time.substr(0, 4));
-      on_time = false;
-    } else {
-      EditField(9, 2, 7, date, exit_code);
-      if (exit_code == kExitUp || exit_code == kExitDown) {
-        on_time = true;
-        continue;
-      }
-      if (exit_code == kExitEnter) q.date.Set(date.substr(0, 6));
-      break;
-    }
-  }
-
-  CloseWindow();
-  pc::TextBackground(2);
+  TimeDateDialog(
+      35, " " + q.call.Get() + " ", time, date, [&] { q.time.Set(time.substr(0, 4)); },
+      [&] { q.date.Set(date.substr(0, 6)); });
 }
 
 void ClockDialog() {
   ClearEditFieldModified();
   std::string date = DateText();
   std::string time = TimeHHMM();
-
   pc::TextBackground(2);
-  OpenWindow(45, 10, 72, 13, " GMT OK? ", 10, 11);
-  pc::ClrScr();
-  WriteLabel(1, "TIME : ", time);
-  WriteLabel(2, "DATE : ", date);
-
-  bool on_time = true;
-  for (;;) {
-    uint8_t exit_code = kExitEditing;
-    if (on_time) {
-      EditField(9, 1, 5, time, exit_code);
-      if (exit_code == kExitEsc) break;
-      // Enter on an untouched dialog leaves the clock alone.
-      if (exit_code == kExitEnter && EditFieldModified()) {
-        // The clock refuses an impossible time, as DOS did.
-        pc::SetTime(NumberAt(time, 0), NumberAt(time, 2), 0, 0);
-      }
-      on_time = false;
-    } else {
-      EditField(9, 2, 7, date, exit_code);
-      if (exit_code == kExitUp || exit_code == kExitDown) {
-        on_time = true;
-        continue;
-      }
-      if (exit_code == kExitEnter) {
+  TimeDateDialog(
+      45, " GMT OK? ", time, date,
+      [&] {
+        // Enter on an untouched dialog leaves the clock alone; the clock
+        // refuses an impossible time.
+        if (EditFieldModified()) pc::SetTime(NumberAt(time, 0), NumberAt(time, 2), 0, 0);
+      },
+      [&] {
         const int day = NumberAt(date, 0), month = NumberAt(date, 2), year_digits = NumberAt(date, 4);
         const int year = year_digits + (year_digits <= 50 ? 2000 : 1900);
-        // An impossible date, or one outside the DOS range 1980-2099, is refused by the clock.
-        pc::SetDate(year, month, day);
-      }
-      break;
-    }
-  }
-
-  CloseWindow();
-  pc::TextBackground(2);
+        pc::SetDate(year, month, day);  // an impossible date is refused by the clock
+      });
 }
