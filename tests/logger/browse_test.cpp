@@ -14,19 +14,16 @@ using namespace pc::harness::key;
 
 // Contacts 1..count with calls Q1, Q2, ...; the band holds `capacity` records.
 void UseLog(int count, int capacity = 60) {
-  core.capacity = capacity;
-  core.log.clear();
-  for (int i = 0; i <= capacity; ++i) core.log.push_back(FreshQsoRecord(i));
+  std::vector<QsoRecord> contacts;
   for (int n = 1; n <= count; ++n) {
-    QsoRecord& q = core.log[static_cast<size_t>(n)];
+    QsoRecord q = FreshQsoRecord(n);
     q.call.Set("Q" + std::to_string(n));
     q.date.Set("231226");
     q.time.Set("1405");
     q.mode.Set("SSB");
+    contacts.push_back(q);
   }
-  core.next_qso = static_cast<uint16_t>(count + 1);
-  core.current_qso = core.next_qso;
-  core.entry_row = 1;
+  ::UseLog(contacts, capacity);
 }
 
 // What a row of the log window shows: the call, or for a fresh record its

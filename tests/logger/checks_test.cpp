@@ -26,17 +26,6 @@ QsoRecord MakeQso(int n, const std::string& call, const std::string& locator = "
   return q;
 }
 
-// The band in memory: the given contacts, then the new contact on the entry line.
-void UseLog(const std::vector<QsoRecord>& contacts, int capacity = 60) {
-  core.capacity = capacity;
-  core.log.clear();
-  for (int i = 0; i <= capacity; ++i) core.log.push_back(FreshQsoRecord(i));
-  for (size_t i = 0; i < contacts.size(); ++i) core.log[i + 1] = contacts[i];
-  core.next_qso = static_cast<uint16_t>(contacts.size() + 1);
-  core.current_qso = core.next_qso;
-  core.entry_row = 1;
-}
-
 std::string FileOf(const std::vector<QsoRecord>& contacts) {
   std::string bytes(contacts.size() * kQsoRecordSize, '\0');
   for (size_t i = 0; i < contacts.size(); ++i) QsoToBytes(contacts[i], &bytes[i * kQsoRecordSize]);

@@ -6,12 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "formats/qso_record.h"
 #include "logger/commands/contest.h"
 #include "logger/core/core_state.h"
 #include "logger/core/entry_loop.h"
 #include "logger/cw/cw_state.h"
 #include "platform/harness.h"
 #include "tui/windows.h"
+
+// The band in memory without a file: the given contacts as records
+// 1..n, then the new contact on the entry line (row 1).
+inline void UseLog(const std::vector<QsoRecord>& contacts, int capacity = 60) {
+  core.capacity = capacity;
+  core.log.clear();
+  for (int i = 0; i <= capacity; ++i) core.log.push_back(FreshQsoRecord(i));
+  for (size_t i = 0; i < contacts.size(); ++i) core.log[i + 1] = contacts[i];
+  core.next_qso = static_cast<uint16_t>(contacts.size() + 1);
+  core.current_qso = core.next_qso;
+  core.entry_row = 1;
+}
 
 class LoggerTest : public ::testing::Test {
  protected:

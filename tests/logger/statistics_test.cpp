@@ -17,15 +17,6 @@ QsoRecord MakeQso(int n, const std::string& locator, int points, const std::stri
   return q;
 }
 
-void UseLog(const std::vector<QsoRecord>& contacts, int capacity = 60) {
-  core.capacity = capacity;
-  core.log.clear();
-  for (int i = 0; i <= capacity; ++i) core.log.push_back(FreshQsoRecord(i));
-  for (size_t i = 0; i < contacts.size(); ++i) core.log[i + 1] = contacts[i];
-  core.next_qso = static_cast<uint16_t>(contacts.size() + 1);
-  core.current_qso = core.next_qso;
-}
-
 void CountAll() {
   ZeroStatistics();
   for (int n = 1; n < core.next_qso; ++n) CountLoadedQso(Qso(n));
