@@ -20,6 +20,8 @@ constexpr size_t kMaxSequence = 32;
 constexpr KeyCode kEsc = 27;
 constexpr KeyCode kBackspace = 8;
 constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModCapsLock = 64;
+// Kitty event types, the sub-field after the modifiers; absent is a press.
+constexpr int kEventRepeat = 2, kEventRelease = 3;
 
 // Kitty's private-use key numbers that mean something here.
 constexpr uint32_t kKittyCapsLock = 57358;
@@ -298,39 +300,71 @@ void KeyDecoder::FinishCsi(uint8_t final_byte, Output& out) {
   const int mod_param = Param(p, 1);
   const int event = Param(p, 1, 1);
   const int mods = mod_param > 0 ? mod_param - 1 : 0;
-  if (mod_param > 0 && (final_byte == 'u' || kitty_seen_ || mods > 0x3F)) {
-    caps_lock_ = (mods & kModCapsLock) != 0;
-    out.caps_lock = caps_lock_ ? 1 : 0;
-  }
-  if (event == 3) return;  // a key release
+  const bool caps_bit = (mods & kModCapsLock) != 0;
 
   if (final_byte == 'u') {
     kitty_seen_ = true;
+    if (first == static_cast<int>(kKittyCapsLock)) {
+      CapsLockKey(caps_bit, event, out);
+      return;
+    }
+    // Every key event of the protocol carries the locks; no field means none is on.
+    ReportCapsLock(caps_bit, out);
+    if (event == kEventRelease || first <= 0) return;
     std::vector<uint32_t> text;
     if (p.size() > 2) {
       for (int c : p[2]) {
         if (c > 0) text.push_back(static_cast<uint32_t>(c));
       }
     }
-    if (first > 0) CodePointKey(static_cast<uint32_t>(first), mods, event, text, out);
+    CodePointKey(static_cast<uint32_t>(first), mods, text, out);
     return;
   }
+
+  // The legacy forms the protocol keeps for the cursor and function keys.
+  KeyCode key = 0;
   if (final_byte == '~') {
     if (first == 27) {  // xterm modifyOtherKeys: "\e[27;mods;code~"
       const int code = Param(p, 2);
-      if (code > 0) CodePointKey(static_cast<uint32_t>(code), mods, event, {}, out);
+      if (code <= 0) return;
+      LegacyLockState(mod_param, mods, out);
+      if (event != kEventRelease) CodePointKey(static_cast<uint32_t>(code), mods, {}, out);
       return;
     }
-    if (int named = TildeKey(first); named >= 0) out.keys.push_back(NamedKey(named, mods));
-    return;
+    if (int named = TildeKey(first); named >= 0) key = NamedKey(named, mods);
+  } else if (final_byte == 'Z') {
+    if (first <= 1) key = Extended(15);
+  } else if (int named = FinalKey(final_byte); named >= 0 && first <= 1) {
+    // Arrows, Home/End and F1-F4: the first number is absent or 1 ("\e[1;5D").
+    // Anything else with these finals ("\e[12;40R") is not a key.
+    key = NamedKey(named, mods);
   }
-  if (final_byte == 'Z') {
-    if (first <= 1) out.keys.push_back(Extended(15));
-    return;
+  if (key == 0) return;
+  LegacyLockState(mod_param, mods, out);
+  if (event != kEventRelease) out.keys.push_back(key);
+}
+
+void KeyDecoder::LegacyLockState(int mod_param, int mods, Output& out) {
+  // Only a terminal that speaks the protocol puts locks in these modifiers
+  // (and then leaves the field out when none is on); lock bits alone also tell it.
+  if (kitty_seen_ || (mod_param > 0 && mods > 0x3F)) ReportCapsLock((mods & kModCapsLock) != 0, out);
+}
+
+void KeyDecoder::ReportCapsLock(bool on, Output& out) {
+  caps_lock_ = on;
+  out.caps_lock = on ? 1 : 0;
+}
+
+void KeyDecoder::CapsLockKey(bool caps_bit, int event, Output& out) {
+  // Terminals differ on whether a lock key's press shows the lock as it was
+  // or as it becomes, so a press toggles the state last known. A repeat or
+  // release shows the state after the press either way, and so mends a
+  // wrong guess (a lock already on at start) before the key is let go.
+  if (event == kEventRepeat || event == kEventRelease) {
+    ReportCapsLock(caps_bit, out);
+  } else {
+    ReportCapsLock(!caps_lock_, out);
   }
-  // Arrows, Home/End and F1-F4: the first number is absent or 1 ("\e[1;5D").
-  // Anything else with these finals ("\e[12;40R") is not a key.
-  if (int named = FinalKey(final_byte); named >= 0 && first <= 1) out.keys.push_back(NamedKey(named, mods));
 }
 
 void KeyDecoder::FinishSs3(uint8_t final_byte, Output& out) {
@@ -356,20 +390,14 @@ void KeyDecoder::FinishSs3(uint8_t final_byte, Output& out) {
   }
 }
 
-void KeyDecoder::CodePointKey(uint32_t code, int mods, int event, const std::vector<uint32_t>& text,
-                              Output& out) {
+void KeyDecoder::CodePointKey(uint32_t code, int mods, const std::vector<uint32_t>& text, Output& out) {
   const bool alt = mods & kModAlt, ctrl = mods & kModCtrl, shift = mods & kModShift;
+  const bool caps = mods & kModCapsLock;
   switch (code) {
     case 27: out.keys.push_back(kEsc); return;
     case 13: out.keys.push_back(ctrl ? 10 : 13); return;
     case 9: out.keys.push_back(shift ? Extended(15) : KeyCode{9}); return;
     case 8: case 127: out.keys.push_back(kBackspace); return;
-    case kKittyCapsLock:
-      if (event <= 1) {
-        caps_lock_ = !caps_lock_;
-        out.caps_lock = caps_lock_ ? 1 : 0;
-      }
-      return;
     case kKittyKpEnter: out.keys.push_back(ctrl ? 10 : 13); return;
     default: break;
   }
@@ -403,13 +431,16 @@ void KeyDecoder::CodePointKey(uint32_t code, int mods, int event, const std::vec
   } else if (alt || ctrl) {
     return;
   }
-  // A text key: the text the terminal sent wins over our guess at Shift.
-  uint32_t shown = code;
+  // A text key: the text the terminal sent (shifted symbols, other layouts,
+  // dead keys) wins over our guess from Shift and CapsLock.
   if (!text.empty()) {
-    shown = text.front();
-  } else if (shift && code >= 'a' && code <= 'z') {
-    shown = code - 32;
+    for (uint32_t c : text) {
+      if (uint8_t ch = UnicodeToCp437(c); ch >= 0x20) out.keys.push_back(ch);
+    }
+    return;
   }
+  uint32_t shown = code;
+  if (shift != caps && code >= 'a' && code <= 'z') shown = code - 32;
   if (uint8_t ch = UnicodeToCp437(shown); ch >= 0x20) out.keys.push_back(ch);
 }
 

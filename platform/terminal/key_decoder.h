@@ -46,7 +46,10 @@ class KeyDecoder {
   void Ground(uint8_t b, Output& out);
   void FinishCsi(uint8_t final_byte, Output& out);
   void FinishSs3(uint8_t final_byte, Output& out);
-  void CodePointKey(uint32_t code, int mods, int event, const std::vector<uint32_t>& text, Output& out);
+  void CodePointKey(uint32_t code, int mods, const std::vector<uint32_t>& text, Output& out);
+  void CapsLockKey(bool caps_bit, int event, Output& out);
+  void LegacyLockState(int mod_param, int mods, Output& out);
+  void ReportCapsLock(bool on, Output& out);
   void Meta(uint8_t b, Output& out);
 
   State state_ = State::kGround;

@@ -67,6 +67,39 @@ const std::vector<Case> kCases = {
     {"kitty key release is no key", "\x1b[97;5:3u", {}},
     {"kitty keypad", "\x1b[57400u\x1b[57414u\x1b[57419u", {'1', 13, Extended(72)}},
     {"modifyOtherKeys Ctrl-Enter", "\x1b[27;5;13~", {10}},
+    // Kitty with every key as an escape code, event types and associated text.
+    {"kitty plain letters", "\x1b[97u\x1b[122u\x1b[32u", {'a', 'z', ' '}},
+    {"kitty letters under Shift and CapsLock, with text",
+     "\x1b[97;2;65u\x1b[97;65;65u\x1b[97;66;97u\x1b[97:65;2;65u", {'A', 'A', 'a', 'A'}},
+    {"kitty letters under Shift and CapsLock, without text", "\x1b[97;2u\x1b[97;65u\x1b[97;66u\x1b[97;193u",
+     {'A', 'A', 'a', 'A'}},
+    {"kitty digits and symbols by their text", "\x1b[49u\x1b[49;2;33u\x1b[45;2;95u\x1b[49;65u\x1b[55;66;47u",
+     {'1', '!', '_', '1', '/'}},
+    {"kitty text from another level (AltGr)", "\x1b[113;;64u\x1b[50;1;64u", {'@', '@'}},
+    {"kitty text without a code page character is dropped, not guessed", "\x1b[101;;8364ux", {'x'}},
+    {"kitty text of several characters", "\x1b[39;;39:97u", {'\'', 'a'}},
+    {"kitty non-ASCII letters", "\x1b[229u\x1b[229;2;197u\x1b[229;65;197u\x1b[246u",
+     {134, 143, 143, 148}},
+    {"kitty Enter, Tab, Backspace, Esc as codes", "\x1b[13u\x1b[9u\x1b[127u\x1b[27u\x1b[8u", {13, 9, 8, 27, 8}},
+    {"kitty Enter, Tab, Backspace, Esc with locks on", "\x1b[13;193u\x1b[9;65u\x1b[127;65u\x1b[27;65u",
+     {13, 9, 8, 27}},
+    {"kitty Ctrl-Enter, Shift-Tab with locks on", "\x1b[13;69u\x1b[9;66u\x1b[13;2u", {10, Extended(15), 13}},
+    {"kitty Ctrl-letters", "\x1b[97;5u\x1b[122;5u\x1b[106;5u\x1b[97;70u\x1b[109;69u", {1, 26, 10, 1, 13}},
+    {"kitty Ctrl with a non-letter is no key", "\x1b[49;5u\x1b[229;5u", {}},
+    {"kitty Alt-letters and digits, locks on", "\x1b[113;67u\x1b[109;3u\x1b[48;3u\x1b[97;68u",
+     {Extended(16), Extended(50), Extended(129), Extended(30)}},
+    {"kitty keypad with NumLock and text", "\x1b[57400;129;49u\x1b[57410;129;47u\x1b[57414;129u\x1b[57414;133u",
+     {'1', '/', 13, 10}},
+    {"kitty keypad without NumLock", "\x1b[57424u\x1b[57426u\x1b[57427u", {Extended(79), Extended(83)}},
+    {"kitty function keys with locks", "\x1b[1;65P\x1b[1;66P\x1b[13;69~\x1b[15;67~\x1b[24;65~",
+     {Extended(59), Extended(84), Extended(96), Extended(108), Extended(134)}},
+    {"kitty cursor keys with locks", "\x1b[1;65A\x1b[1;69D\x1b[5;69~\x1b[3;193~",
+     {Extended(72), Extended(115), Extended(132), Extended(83)}},
+    {"kitty releases are no keys", "\x1b[97;1:3u\x1b[13;65:3u\x1b[1;1:3A\x1b[15;1:3~\x1b[1;2:3P", {}},
+    {"kitty repeats are presses", "\x1b[97;1:2u\x1b[1;1:2B\x1b[127;1:2u", {'a', Extended(80), 8}},
+    {"kitty press, repeat, release", "\x1b[98u\x1b[98;1:2u\x1b[98;1:3u", {'b', 'b'}},
+    {"kitty modifier and lock keys alone are no keys",
+     "\x1b[57441;2u\x1b[57441;1:3u\x1b[57442;5u\x1b[57358u\x1b[57358;65:3u\x1b[57360;129u", {}},
     // Text.
     {"UTF-8 to code page 437", "\xc3\xa5\xc3\xa9\xc3\x96\xc2\xb0", {134, 130, 153, 248}},
     {"unmappable UTF-8 dropped", "a\xe2\x82\xac\xe6\x97\xa5\xf0\x9f\x98\x80z", {'a', 'z'}},
@@ -165,6 +198,89 @@ TEST(KeyDecoder, CapsLockReports) {
   decoder.Feed("\x1b[1;65A", out);
   EXPECT_EQ(out.caps_lock, 1);
   EXPECT_EQ(out.keys, std::vector<KeyCode>{Extended(72)});
+}
+
+struct LockCase {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyCode> keys;
+  int caps;  // the last report: -1 none, 0 off, 1 on
+};
+
+// Lock state from the kitty protocol, whichever way the terminal reports a
+// lock key's own press (the lock as it was, or as it becomes).
+const std::vector<LockCase> kLockCases = {
+    {"press, terminal shows the lock before it", "\x1b[97u\x1b[57358u", {'a'}, 1},
+    {"press, terminal shows the lock after it", "\x1b[97u\x1b[57358;65u", {'a'}, 1},
+    {"off again, before", "\x1b[97;65;65u\x1b[57358;65u", {'A'}, 0},
+    {"off again, after", "\x1b[97;65;65u\x1b[57358u", {'A'}, 0},
+    {"press and release", "\x1b[57358u\x1b[57358;65:3u", {}, 1},
+    {"held: repeats do not toggle", "\x1b[57358u\x1b[57358;65:2u\x1b[57358;65:2u", {}, 1},
+    {"the release mends a lock that was on at start", "\x1b[57358;65u\x1b[57358;1:3u", {}, 0},
+    {"twice without releases", "\x1b[57358u\x1b[57358u", {}, 0},
+    {"a key with the lock on", "\x1b[100;65;68u", {'D'}, 1},
+    {"a key without the modifier field: lock off", "\x1b[100;65;68u\x1b[101u", {'D', 'e'}, 0},
+    {"a release carries the lock", "\x1b[100;65:3u", {}, 1},
+    {"a modifier key alone carries the lock", "\x1b[57441;66u", {}, 1},
+    {"the lock follows within the next key", "\x1b[57358u\x1b[97;65;65u\x1b[57358;65u\x1b[98u", {'A', 'b'}, 0},
+    {"keys before and after a press", "\x1b[49u\x1b[57358u\x1b[50;65u", {'1', '2'}, 1},
+    {"legacy forms once the protocol answered", "\x1b[?27u\x1b[1;65A\x1b[B", {Extended(72), Extended(80)}, 0},
+    {"legacy forms once a CSI u was seen", "\x1b[27u\x1b[1;65P\x1b[5~", {27, Extended(59), Extended(73)}, 0},
+    {"lock bits alone tell the protocol", "\x1b[1;65A", {Extended(72)}, 1},
+    {"legacy forms without the protocol say nothing", "\x1b[A\x1b[1;5D\x1b[5;5~\x1b[1;2P", {Extended(72), Extended(115), Extended(132), Extended(84)}, -1},
+    {"plain bytes say nothing", "aA\r\xc3\xa5", {'a', 'A', 13, 134}, -1},
+    {"the answer alone says nothing", "\x1b[?27u", {}, -1},
+    {"replies that are no keys say nothing", "\x1b[?27u\x1b[12;40R\x1b[0n\x1b[999;65X", {}, -1},
+};
+
+TEST(KeyDecoder, LockStateInEveryRead) {
+  // Whole, split at every byte, and one byte a read: the same keys and lock.
+  for (const LockCase& c : kLockCases) {
+    for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      KeyDecoder decoder;
+      KeyDecoder::Output out;
+      decoder.Feed(c.bytes.substr(0, cut), out);
+      decoder.Feed(c.bytes.substr(cut), out);
+      decoder.Flush(out);
+      EXPECT_EQ(out.keys, c.keys) << c.name << ", cut at " << cut;
+      EXPECT_EQ(out.caps_lock, c.caps) << c.name << ", cut at " << cut;
+    }
+    KeyDecoder decoder;
+    KeyDecoder::Output out;
+    for (char b : c.bytes) decoder.Feed(std::string(1, b), out);
+    decoder.Flush(out);
+    EXPECT_EQ(out.keys, c.keys) << c.name << ", a byte a read";
+    EXPECT_EQ(out.caps_lock, c.caps) << c.name << ", a byte a read";
+  }
+}
+
+TEST(KeyDecoder, LockStateFollowsEachEvent) {
+  // The state after every event of a typing session, one read each: the
+  // front end copies each read's last report into the keyboard flags.
+  struct Step {
+    const char* bytes;
+    int caps;
+  };
+  const Step steps[] = {
+      {"\x1b[?27u", -1},            // the protocol answered
+      {"\x1b[97u", 0},              // a
+      {"\x1b[57358u", 1},           // CapsLock pressed: on at once
+      {"\x1b[57358;65:3u", 1},      // released
+      {"\x1b[97;65;65u", 1},        // A
+      {"\x1b[97;65:3u", 1},
+      {"\x1b[57358;65u", 0},        // pressed again: off at once
+      {"\x1b[57358;1:3u", 0},
+      {"\x1b[1;1:2B", 0},           // Down repeating
+      {"\x1b[57358u", 1},
+      {"\x1b[15;65~", 1},           // F5 while on
+  };
+  KeyDecoder decoder;
+  for (const Step& step : steps) {
+    KeyDecoder::Output out;
+    decoder.Feed(step.bytes, out);
+    EXPECT_EQ(out.caps_lock, step.caps) << step.bytes;
+  }
+  EXPECT_TRUE(decoder.KittySeen());
 }
 
 }  // namespace
