@@ -303,6 +303,7 @@ void KeyDecoder::FinishCsi(uint8_t final_byte, Output& out) {
   const bool caps_bit = (mods & kModCapsLock) != 0;
 
   if (final_byte == 'u') {
+    if (first <= 0) return;  // no key number: not an event
     kitty_seen_ = true;
     if (first == static_cast<int>(kKittyCapsLock)) {
       CapsLockKey(caps_bit, event, out);
@@ -310,7 +311,7 @@ void KeyDecoder::FinishCsi(uint8_t final_byte, Output& out) {
     }
     // Every key event of the protocol carries the locks; no field means none is on.
     ReportCapsLock(caps_bit, out);
-    if (event == kEventRelease || first <= 0) return;
+    if (event == kEventRelease) return;
     std::vector<uint32_t> text;
     if (p.size() > 2) {
       for (int c : p[2]) {

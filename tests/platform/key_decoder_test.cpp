@@ -227,10 +227,11 @@ const std::vector<LockCase> kLockCases = {
     {"legacy forms once the protocol answered", "\x1b[?27u\x1b[1;65A\x1b[B", {Extended(72), Extended(80)}, 0},
     {"legacy forms once a CSI u was seen", "\x1b[27u\x1b[1;65P\x1b[5~", {27, Extended(59), Extended(73)}, 0},
     {"lock bits alone tell the protocol", "\x1b[1;65A", {Extended(72)}, 1},
-    {"legacy forms without the protocol say nothing", "\x1b[A\x1b[1;5D\x1b[5;5~\x1b[1;2P", {Extended(72), Extended(115), Extended(132), Extended(84)}, -1},
+    {"legacy forms without the protocol say nothing", "\x1b[A\x1b[1;5D\x1b[5;5~\x1b[1;2P",
+     {Extended(72), Extended(115), Extended(132), Extended(84)}, -1},
     {"plain bytes say nothing", "aA\r\xc3\xa5", {'a', 'A', 13, 134}, -1},
     {"the answer alone says nothing", "\x1b[?27u", {}, -1},
-    {"replies that are no keys say nothing", "\x1b[?27u\x1b[12;40R\x1b[0n\x1b[999;65X", {}, -1},
+    {"replies that are no keys say nothing", "\x1b[?27u\x1b[12;40R\x1b[0n\x1b[999;65X\x1b[u", {}, -1},
 };
 
 TEST(KeyDecoder, LockStateInEveryRead) {
