@@ -43,8 +43,14 @@ CursorView CursorFromConsole(const ConsoleState& console, uint8_t start_line) {
 
 const char* Renderer::EnterSequence() {
   // Alternate screen, autowrap off, cursor hidden until the first frame,
-  // kitty keyboard protocol (flags 1: disambiguate), extended keys for Ctrl-Enter.
-  return "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>1u\x1b[>4;1m";
+  // kitty keyboard protocol pushed with flags 27: disambiguate (1), event
+  // types (2), every key as an escape code (8) and its text (16). With 8 the
+  // CapsLock key itself arrives and every key carries the lock state; with 2
+  // its release tells the state after a press whichever way the terminal
+  // reports the press; 16 gives shifted symbols and other layouts their
+  // characters. The pop at every exit restores what the shell had; terminals
+  // without the protocol (tmux) ignore both. Then extended keys for Ctrl-Enter.
+  return "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>27u\x1b[>4;1m";
 }
 
 const char* Renderer::LeaveSequence() {

@@ -42,15 +42,10 @@ namespace pc::terminal {
 constexpr int kFrameMs = 33;
 constexpr int kIdleWaitMs = 1000;
 constexpr int64_t kNsPerMs = 1000000;
-// The kitty keyboard protocol, on the entry the enter sequence pushes (its
-// pop at every exit restores what the shell had): disambiguate (1), event
-// types (2), every key as an escape code (8) and its text (16). With 8 the
-// CapsLock key itself arrives and every key carries the lock state; with 2
-// its release tells the state after a press whichever way the terminal
-// reports the press; 16 gives shifted symbols and other layouts their
-// characters. Then the query, whose answer tells that the terminal speaks
-// the protocol. Terminals without it (tmux) ignore both.
-constexpr const char kKittyKeys[] = "\x1b[=27;1u\x1b[?u";
+// Asks whether the terminal speaks the kitty keyboard protocol (the enter
+// sequence pushed its flags); the answer is what lets the decoder trust the
+// lock state.
+constexpr const char kKittyQuery[] = "\x1b[?u";
 
 struct TerminalState {
   // The terminal.
@@ -227,7 +222,7 @@ void EnterModes() {
   term.modes_active = true;
   restore_needed.store(true);
   WriteAll(Renderer::EnterSequence());
-  WriteAll(kKittyKeys);
+  WriteAll(kKittyQuery);
   term.renderer.Invalidate();
   ReadTerminalSize();
 }
