@@ -221,6 +221,18 @@ void NoteSpeaker(uint16_t frequency_hz) {
   }
 }
 
+int DropInterruptLock() {
+  const int holds = lock_depth;
+  for (int i = 0; i < holds; ++i) irq.lock.unlock();
+  lock_depth = 0;
+  return holds;
+}
+
+void RetakeInterruptLock(int holds) {
+  for (int i = 0; i < holds; ++i) irq.lock.lock();
+  lock_depth = holds;
+}
+
 RunningTicks::RunningTicks() : was_running_(running_ticks) { running_ticks = true; }
 RunningTicks::~RunningTicks() { running_ticks = was_running_; }
 

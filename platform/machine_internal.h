@@ -54,6 +54,12 @@ class RunningTicks {
   bool was_running_;
 };
 uint64_t ForegroundEventCount();
+// For waiting on the timer thread from inside InterruptsOff (the program ends
+// from a catch-up tick or a locked section): lets go of every hold the
+// calling thread has on the interrupt lock and returns their number;
+// RetakeInterruptLock takes them again, without a foreground event.
+int DropInterruptLock();
+void RetakeInterruptLock(int holds);
 // Port register writes that changed the value (the timer, interrupt
 // controller and CRT ports aside) and speaker changes.
 uint64_t KeyingChangeCount();

@@ -434,7 +434,13 @@ class TerminalBackend final : public detail::Backend {
   }
 
   [[noreturn]] void Exit(int code) override {
+    // A tick that ends the program does it on the timer thread, which cannot
+    // join itself nor run the static destructors (the timer's among them)
+    // while the foreground still runs: the machine is restored and stdio
+    // flushed by ShutDown, then the process ends at once.
+    const bool from_tick = term.timer.OnTimerThread();
     ShutDown();
+    if (from_tick) _exit(code);
     std::exit(code);
   }
 
@@ -499,7 +505,15 @@ int RunOnTerminal(int (*body)(int argc, char** argv), int argc, char** argv) {
   client.after_ticks = AfterTicks;
   term.timer.Start(65536, client);
 
-  const int code = body(argc, argv);
+  int code = 0;
+  try {
+    code = body(argc, argv);
+  } catch (...) {
+    // Nothing may stay keyed nor the terminal raw; the exception then goes
+    // on to end the program as it would have.
+    ShutDown();
+    throw;
+  }
   ShutDown();
   return code;
 }

@@ -81,8 +81,15 @@ void TimerThread::SetReload(uint32_t reload) { reload_.store(ValidReload(reload)
 void TimerThread::Stop() {
   if (!Running()) return;
   stop_.store(true, std::memory_order_relaxed);
+  if (OnTimerThread()) return;
   WakeThread();
+  // The thread takes the interrupt lock before it looks at stop_: a caller
+  // holding it (a run-time error in a locked section or a catch-up tick)
+  // would wait forever. Nothing runs meanwhile: the thread's first act under
+  // the lock is to see stop_ and leave.
+  const int holds = detail::DropInterruptLock();
   thread_.join();
+  detail::RetakeInterruptLock(holds);
 }
 
 void TimerThread::WakeThread() {
@@ -126,7 +133,8 @@ bool TimerThread::RunOne() {
 
 uint64_t TimerThread::RunDue(int64_t now_ns, bool stop_after_slow_tick) {
   uint64_t ran = 0;
-  while (timeline_.NextDeadlineNs() <= now_ns) {
+  // A tick may stop the timer (the program ends in it): no tick after that.
+  while (timeline_.NextDeadlineNs() <= now_ns && !stop_.load(std::memory_order_relaxed)) {
     if (now_ns - timeline_.NextDeadlineNs() > kMaxLagNs) {
       timeline_.Restart(now_ns);
       scheduler_.NewPeriod();

@@ -45,8 +45,12 @@ class TimerThread {
   void Start(uint32_t reload) { Start(reload, Client{}); }
   void Start(uint32_t reload, const Client& client);
   void SetReload(uint32_t reload);  // any thread; the next deadline follows it
-  void Stop();                      // joins; at most one period when precise
+  // Joins; at most one period when precise. Safe inside InterruptsOff (the
+  // caller's holds are let go while it waits). On the timer thread itself (a
+  // tick ending the program) it only asks the thread to end after this tick.
+  void Stop();
   bool Running() const { return thread_.joinable(); }
+  bool OnTimerThread() const { return Running() && std::this_thread::get_id() == thread_.get_id(); }
   bool RealTime() const { return real_time_.load(std::memory_order_relaxed); }
 
   // Figures for benchmarks and tests.

@@ -209,8 +209,22 @@ struct Probe {
 
   static Probe* current;
 
+  // Set under the interrupt lock: the next tick stops the timer, as a tick
+  // ending the program does; it notes the tick count and tells the mutex.
+  bool stop_in_tick = false;
+  uint64_t stopped_after = 0;
+  bool stopped = false;
+
   static void FastHandler() {
     Probe& p = *current;
+    if (p.stop_in_tick) {
+      p.stop_in_tick = false;
+      p.stopped_after = p.timer.TicksRun() + 1;
+      p.timer.Stop();
+      std::lock_guard<std::mutex> lock(p.mutex);
+      p.stopped = true;
+      p.cv.notify_all();
+    }
     if (p.toggle_ticks > 0) {
       --p.toggle_ticks;
       p.port_value = static_cast<uint8_t>(p.port_value ^ 1);
@@ -322,6 +336,39 @@ TEST(TimerThreadTest, StopEndsABatchedSleepAndRemovesTheHook) {
   { pc::InterruptsOff off; }  // no hook left to run ticks
   EXPECT_EQ(p.timer.TicksRun(), ran);
   ExpectExactSchedule(p);
+}
+
+TEST(TimerThreadTest, StopInsideInterruptsOffLetsTheThreadEnd) {
+  // A run-time error in a locked section stops the timer with the lock held;
+  // the thread needs the lock to see that it must end.
+  Probe p;
+  p.Start();
+  ASSERT_TRUE(p.WaitForBatching());
+  pc::InterruptsOff outer;
+  pc::InterruptsOff nested;
+  p.timer.Stop();
+  EXPECT_FALSE(p.timer.Running());
+  EXPECT_FALSE(p.timer.Batching());
+}
+
+TEST(TimerThreadTest, ATickThatStopsTheTimerIsTheLastOne) {
+  // The stopping tick runs on the timer thread or in the foreground's
+  // catch-up, whichever comes first; neither may hang or run another tick.
+  Probe p;
+  p.Start();
+  ASSERT_TRUE(p.WaitForBatching());
+  {
+    pc::InterruptsOff off;
+    p.stop_in_tick = true;
+  }
+  {
+    std::unique_lock<std::mutex> lock(p.mutex);
+    ASSERT_TRUE(p.cv.wait_for(lock, std::chrono::seconds(60), [&p] { return p.stopped; }));
+  }
+  { pc::InterruptsOff off; }  // a catch-up now would run ticks past the stop
+  p.timer.Stop();
+  EXPECT_FALSE(p.timer.Running());
+  EXPECT_EQ(p.timer.TicksRun(), p.stopped_after);
 }
 
 }  // namespace
