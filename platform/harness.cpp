@@ -200,6 +200,7 @@ struct Harness::Impl final : detail::Backend {
     }
     int code = 0;
     bool interrupted = false;
+    bool escaped = false;
     try {
       code = body(static_cast<int>(arg_storage.size()), argv.data());
       // A plain return is an end like any other: nothing stays keyed.
@@ -211,9 +212,16 @@ struct Harness::Impl final : detail::Backend {
     } catch (const std::exception& e) {
       std::fprintf(stderr, "harness: the program threw: %s\n", e.what());
       code = -1;
+      escaped = true;
     } catch (...) {
       std::fprintf(stderr, "harness: the program threw an unknown exception\n");
       code = -1;
+      escaped = true;
+    }
+    if (escaped) {
+      // An escaping exception is an end too: nothing stays keyed.
+      detail::RunCleanupHooks();
+      detail::ReleaseAllDevices();
     }
     std::unique_lock<std::mutex> guard(lock);
     if (!interrupted) exit_code = code;

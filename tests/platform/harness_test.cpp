@@ -183,6 +183,23 @@ TEST(HarnessTest, ExitProgramUnwindsTheProgramThread) {
   EXPECT_TRUE(destroyed);
 }
 
+TEST(HarnessTest, AnEscapingExceptionStillRunsTheHooksAndReleasesTheLines) {
+  Harness h;
+  static bool hook_ran = false;
+  hook_ran = false;
+  h.Start(
+      [](int, char**) -> int {
+        pc::AddCleanupHook([] { hook_ran = true; });
+        pc::PortOut(0x3FC, 0x03);  // DTR and RTS up: key and PTT
+        throw std::runtime_error("a fault in the program");
+      },
+      {"t"});
+  EXPECT_FALSE(h.Running());
+  EXPECT_EQ(h.ExitCode(), -1);
+  EXPECT_TRUE(hook_ran);
+  EXPECT_EQ(h.PortValue(0x3FC), 0);
+}
+
 TEST(HarnessTest, DestructorStopsAWaitingProgram) {
   static bool destroyed = false;
   destroyed = false;
