@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,62 @@ TEST(KeyDecoder, LockStateFollowsEachEvent) {
     EXPECT_EQ(out.caps_lock, step.caps) << step.bytes;
   }
   EXPECT_TRUE(decoder.KittySeen());
+}
+
+// Random bytes, heavy in what sequences are made of, fed in random reads with
+// random timeouts between them: the decoder never crashes, only yields
+// well-formed PC keys, is never left holding bytes after a timeout, and reads
+// a plain key correctly right after the garbage.
+TEST(KeyDecoder, RandomBytesNeverBreakIt) {
+  static const char kAlphabet[] = "\x1b[O;:?>u~ABCDHFPQRSZ0123456789\x7f\r\n\t\xc3\xa5\xe2\x82\xf0\x9f\x80\xff";
+  std::mt19937 random(20261223);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(std::uniform_int_distribution<int>(1, 300)(random), '\0');
+    for (char& b : bytes) {
+      b = random() % 4 == 0 ? static_cast<char>(random() % 256)
+                            : kAlphabet[random() % (sizeof kAlphabet - 1)];
+    }
+    KeyDecoder whole;
+    KeyDecoder::Output whole_out;
+    whole.Feed(bytes, whole_out);
+    whole.Flush(whole_out);
+
+    KeyDecoder split;
+    KeyDecoder::Output split_out;
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t n = std::min<size_t>(bytes.size() - at, 1 + random() % 8);
+      split.Feed(std::string_view(bytes).substr(at, n), split_out);
+      at += n;
+    }
+    split.Flush(split_out);
+    // Reads split anywhere (no timeout between them) decode as one read.
+    ASSERT_EQ(split_out.keys, whole_out.keys) << "round " << round;
+
+    KeyDecoder timed;
+    KeyDecoder::Output out;
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t n = std::min<size_t>(bytes.size() - at, 1 + random() % 8);
+      timed.Feed(std::string_view(bytes).substr(at, n), out);
+      at += n;
+      if (random() % 3 == 0) {
+        timed.Flush(out);
+        ASSERT_FALSE(timed.Pending()) << "round " << round;
+      }
+    }
+    timed.Flush(out);
+    ASSERT_FALSE(timed.Pending()) << "round " << round;
+    for (KeyCode key : out.keys) {
+      const bool ordinary = key >= 1 && key <= 255;
+      const bool extended = (key & 0xFF) == 0 && (key >> 8) != 0;
+      ASSERT_TRUE(ordinary || extended) << "round " << round << " key " << key;
+    }
+    ASSERT_GE(out.caps_lock, -1);
+    ASSERT_LE(out.caps_lock, 1);
+
+    KeyDecoder::Output after;
+    timed.Feed("\x1b[Ax", after);
+    ASSERT_EQ(after.keys, (std::vector<KeyCode>{Extended(72), 'x'})) << "round " << round;
+  }
 }
 
 }  // namespace
