@@ -162,6 +162,12 @@ TEST_F(FilesTest, WriteRecordAtWritesInPlaceAndReportsFailures) {
     EXPECT_EQ(pc::LastIoError(), 101);
     pc::detail::ClearFileFaults();
   }
+  // A file the write creates is not stored until its directory entry is on
+  // disk too: a failure of that flush is a failed write.
+  pc::detail::InjectFileFault("fsync", 2, EIO);
+  EXPECT_FALSE(pc::WriteRecordAt("FRESH.144", 0, "EEEE", 4));
+  EXPECT_EQ(pc::LastIoError(), 101);
+  pc::detail::ClearFileFaults();
   pc::detail::InjectFileFault("open", 1, EACCES);
   EXPECT_FALSE(pc::WriteRecordAt("NEW.144", 0, "ZZZZ", 4));
   EXPECT_EQ(pc::LastIoError(), 5);
