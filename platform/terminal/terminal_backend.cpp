@@ -95,7 +95,12 @@ std::atomic<bool> restore_needed{false};
 termios saved_for_signal{};
 alignas(16) char alt_stack[64 * 1024];
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Ends that cannot be orderly: release the lines, restore the terminal, then
+// the default action. SIGQUIT is among them (its default dumps core).
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// Ends asked for from outside, run as an orderly quit. Ctrl-C is a key in raw
+// mode, so SIGINT only comes from kill; it is treated like SIGTERM.
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 int64_t NowNs() { return TimerThread::MonotonicNs(); }
 
@@ -161,8 +166,7 @@ void InstallSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnTermination;
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  for (int sig : kTerminationSignals) sigaction(sig, &action, nullptr);
   action.sa_handler = OnResize;
   sigaction(SIGWINCH, &action, nullptr);
   action.sa_handler = OnFatal;
@@ -174,7 +178,8 @@ void RemoveSignals() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = SIG_DFL;
-  for (int sig : {SIGTERM, SIGHUP, SIGWINCH}) sigaction(sig, &action, nullptr);
+  for (int sig : kTerminationSignals) sigaction(sig, &action, nullptr);
+  sigaction(SIGWINCH, &action, nullptr);
   for (int sig : kFatalSignals) sigaction(sig, &action, nullptr);
   const int fd = wake_write_fd.exchange(-1);
   if (fd >= 0) close(fd);

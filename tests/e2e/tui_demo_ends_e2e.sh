@@ -83,10 +83,20 @@ start
 kill -HUP "$(demo_pid)"
 check_end 129
 
+case_name="SIGINT"
+start
+kill -INT "$(demo_pid)"
+check_end 130
+
 case_name="SIGSEGV"
 start
 kill -SEGV "$(demo_pid)"
 check_end 139
+
+case_name="SIGQUIT"
+start
+kill -QUIT "$(demo_pid)"
+check_end 131
 
 case_name="too small"
 start
