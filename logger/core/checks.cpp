@@ -5,7 +5,8 @@
 // dropped (DL/N0CALL is DLN0CALL), one from position 5 on starts a suffix that
 // goes (N0CALL/P is N0CALL). An empty call never matches anything: a damaged
 // log may hold contacts without a call, and they are no duplicates of the
-// empty entry line. The other-band check reads every band from its file, the
+// empty entry line. A cancelled contact is no duplicate either (it is still
+// listed as a similar call). The other-band check reads every band from its file, the
 // current band included: each stored contact is on disk the moment it is
 // stored.
 #include "logger/core/checks.h"
@@ -65,6 +66,12 @@ bool SameCall(const std::string& normalised, const std::string& other_call) {
   return !normalised.empty() && normalised == NormaliseCall(other_call);
 }
 
+// A cancelled contact does not count: working that station again must not
+// be zeroed, nor answered with the F9 message on the air.
+bool SameContact(const std::string& normalised, const QsoRecord& q) {
+  return q.locator.Get() != CancelledMark() && SameCall(normalised, q.call.Get());
+}
+
 }  // namespace
 
 std::string NormaliseCall(const std::string& call) {
@@ -93,7 +100,7 @@ bool CheckDuplicate(const std::string& call_text) {
   // with those before it.
   for (int n = 1; n < core.current_qso && InLog(n); ++n) {
     const QsoRecord& q = Qso(n);
-    if (SameCall(normalised, q.call.Get())) {
+    if (SameContact(normalised, q)) {
       if (core.field_exit != kFieldBandOrPartial) SendQsoB4();
       pc::TextColor(12);
       duplicate = true;
@@ -123,7 +130,7 @@ bool CheckDuplicate(const std::string& call_text) {
 bool IsLoggedBefore(const std::string& call) {
   const std::string normalised = NormaliseCall(call.substr(0, kCallMax));
   for (int n = 1; n < core.current_qso && InLog(n); ++n) {
-    if (SameCall(normalised, Qso(n).call.Get())) return true;
+    if (SameContact(normalised, Qso(n))) return true;
   }
   return false;
 }

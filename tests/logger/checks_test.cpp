@@ -267,3 +267,39 @@ TEST_F(ChecksTest, EntryLoopFlagsADuplicateAndStoresItWithoutPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cancelled contact is no contact: working that station again is no
+// duplicate, so the new contact is scored and nothing is zeroed. The
+// cancelled one is still listed, as a similar call.
+TEST_F(ChecksTest, CancelledContactIsNoDuplicate) {
+  WriteParameterFile();
+  QsoRecord cancelled = MakeQso(1, "N0CALL", CancelledMark(), 0);
+  h.WriteFile("TEST.144", FileOf({cancelled, MakeQso(2, "DL1AB", "JO69JJ", 113)}));
+  StartLogger();
+  ASSERT_TRUE(h.Running());
+  h.Type("N0CALL");
+  h.Key(pc::harness::key::kEnter);
+  EXPECT_NE(h.RowText(19).find("N0CALL 57  001"), std::string::npos);
+  EXPECT_EQ(h.Attr(2, 19) & 0x0F, 15);
+  EXPECT_EQ(h.Text(9, 12, 14), "N0CALL        ");
+  h.Keys({pc::harness::key::kEnter, pc::harness::key::kEnter});
+  h.Type("003");
+  h.Key(pc::harness::key::kEnter);
+  h.Type("JO69JJ");
+  h.Key(pc::harness::key::kEnter);
+  const std::string file = h.ReadFile("TEST.144");
+  ASSERT_EQ(file.size(), 3 * kQsoRecordSize);
+  EXPECT_EQ(QsoFromBytes(file.data() + 2 * kQsoRecordSize).Points(), 113);
+  EXPECT_EQ(core.score, 226);
+
+  // Stored again from its own line, it is still no duplicate.
+  h.Key(pc::harness::key::kUp);
+  h.Keys({pc::harness::key::kEnter, pc::harness::key::kEnter, pc::harness::key::kEnter, pc::harness::key::kEnter,
+          pc::harness::key::kEnter});
+  EXPECT_EQ(QsoFromBytes(h.ReadFile("TEST.144").data() + 2 * kQsoRecordSize).Points(), 113);
+  EXPECT_EQ(core.score, 226);
+}
+
+}  // namespace
