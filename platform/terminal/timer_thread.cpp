@@ -13,6 +13,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/backend.h"
 #include "platform/devices/devices.h"
 #include "platform/machine_internal.h"
@@ -171,6 +173,21 @@ void TimerThread::SleepUntil(int64_t deadline_ns, bool wakeable) {
 }
 
 void TimerThread::Run() {
+  // A fatal signal here (a stack overflow in a tick) must still reach the
+  // handler that releases the keying lines, and an alternate signal stack is
+  // per thread: this one gets its own.
+  std::vector<char> alt_stack(64 * 1024);
+  stack_t stack{};
+  stack.ss_sp = alt_stack.data();
+  stack.ss_size = alt_stack.size();
+  sigaltstack(&stack, nullptr);
+  struct AltStackOff {
+    ~AltStackOff() {
+      stack_t off{};
+      off.ss_flags = SS_DISABLE;
+      sigaltstack(&off, nullptr);
+    }
+  } alt_stack_off;
   detail::RunningTicks running;
   sched_param param{};
   param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 9;
