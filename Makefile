@@ -1,7 +1,9 @@
 # Thin front door; CMake does the work.
 .PHONY: run test build bench clean
+# The logger keeps its contest files in the directory it runs in.
+DIR ?= contests
 run:
-	@bash tools/run.sh $(ARGS)
+	@mkdir -p "$(DIR)" && cd "$(DIR)" && bash "$(CURDIR)/tools/run.sh" $(ARGS)
 test:
 	@bash tools/test.sh
 build:
