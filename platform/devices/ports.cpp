@@ -484,8 +484,7 @@ namespace pc {
 std::vector<std::string> DescribePorts() {
   using namespace detail;
   constexpr int kPorts = kSerialPorts + kParallelPorts;
-  std::string what[kPorts];
-  for (std::string& text : what) text = "-";
+  std::vector<std::string> what(kPorts, "-");
   if (devices.opened) {
     for (int i = 0; i < kPorts; ++i) {
       const PortSlot& slot = devices.slots[i];
