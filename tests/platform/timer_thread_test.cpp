@@ -304,9 +304,10 @@ TEST(TimerThreadTest, ForegroundEventsRunTheDueTicksFirst) {
     const int64_t before = TimerThread::MonotonicNs();
     c.act();
     EXPECT_EQ(p.timer.CatchUps(), catch_ups + 1) << c.what;
-    pc::InterruptsOff off;  // no catch-up now: the event made it precise
-    EXPECT_EQ(p.timer.CatchUps(), catch_ups + 1) << c.what;
-    // Nothing that was due when the foreground acted is left for later.
+    // Nothing that was due when the foreground acted is left for later. (That
+    // the event makes the thread precise is the scheduler's, tested above; a
+    // second look here could race with a new quiet run on a loaded machine.)
+    pc::InterruptsOff off;
     EXPECT_GT(p.timer.NextDeadlineNsLocked(), before) << c.what;
   }
   p.timer.Stop();
