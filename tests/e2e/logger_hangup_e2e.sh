@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The terminal closed (SIGHUP) or a kill (SIGTERM) ends the real logger as a
+# confirmed quit does: a change held only in memory (a cancelled contact)
+# reaches the band log, and the parameter file is rewritten.
+source "$(dirname "$0")/logger_lib.sh"
+
+for signal in HUP TERM; do
+  write_par
+  rm -f "$QK_DIR/TEST.144"
+  start_logger TEST
+  wait_for "UTC"
+  type_qso OK2ABC 001 JO60AA
+  wait_size "$QK_DIR/TEST.144" 58
+  wait_for "OK2ABC"
+  # Up to the stored contact, Alt-W cancels it: in memory only until the end.
+  keys Up
+  keys M-w
+  wait_for "■■■■■■"
+  LC_ALL=C grep -qF $'\xfe\xfe\xfe\xfe\xfe\xfe' "$QK_DIR/TEST.144" && fail "the cancel reached the file before the end"
+  : >"$QK_DIR/TEST.PAR"
+  kill -"$signal" "$(logger_pid)"
+  status=$(wait_dead)
+  [ "$status" = 0 ] || fail "SIG$signal: exit status $status, not 0"
+  [ "$(stat -c %s "$QK_DIR/TEST.144")" -eq 58 ] || fail "SIG$signal: TEST.144 has $(stat -c %s "$QK_DIR/TEST.144") bytes"
+  LC_ALL=C grep -qF $'\xfe\xfe\xfe\xfe\xfe\xfe' "$QK_DIR/TEST.144" || fail "SIG$signal: the cancelled contact was not written"
+  grep -q "OK1QK" "$QK_DIR/TEST.PAR" || fail "SIG$signal: TEST.PAR not rewritten"
+  tmux -L "$QK_SOCK" kill-server >/dev/null 2>&1 || true
+done
+echo "PASS logger hang-up and kill"
