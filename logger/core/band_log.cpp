@@ -26,12 +26,6 @@ namespace {
 
 constexpr int kFreeMemoryReserve = 50000;
 
-// What the last LoadBandLog found in the file beyond the records it took.
-struct BandFileState {
-  std::string unloaded_tail;  // whole records after the loaded ones, as read
-};
-BandFileState band_file;
-
 // Scrolls the log window up by one line; row 8 becomes empty.
 void ScrollLogWindow() {
   pc::GotoXY(1, 1);
@@ -55,14 +49,14 @@ void AllocateLog(bool first) {
   // editor stay valid across a band change.
   core.log.reserve(kMaxLogCapacity + 1);
   core.log.clear();
-  band_file = BandFileState{};  // the records of an earlier file are gone with it
+  core.unloaded_tail.clear();  // the records of an earlier file are gone with it
   for (int n = 0; n <= core.capacity; ++n) core.log.push_back(FreshQsoRecord(n));
 }
 
 void LoadBandLog() {
   core.current_qso = 0;
   core.best_distance = 0;
-  band_file.unloaded_tail.clear();
+  core.unloaded_tail.clear();
   std::string bytes;
   if (pc::FileExists(core.band_log_file) && !pc::ReadWholeFile(core.band_log_file, bytes)) {
     pc::RunIoError(100, "LOADBANDLOG", core.band_log_file);
@@ -79,7 +73,7 @@ void LoadBandLog() {
     core.current_mode = qso.mode.Get() == "SSB" ? kModeSsb : kModeCw;
   }
   if (loaded < records) {
-    band_file.unloaded_tail = bytes.substr(loaded * kQsoRecordSize, (records - loaded) * kQsoRecordSize);
+    core.unloaded_tail = bytes.substr(loaded * kQsoRecordSize, (records - loaded) * kQsoRecordSize);
     StatusLine(19, " Log full: " + std::to_string(loaded) + " of " + std::to_string(records) + " QSOs loaded ");
     LogWindowCurrent();
   }
@@ -140,6 +134,6 @@ void RewriteBandLog() {
     QsoToBytes(Qso(n), record);
     bytes.append(record, kQsoRecordSize);
   }
-  bytes += band_file.unloaded_tail;
+  bytes += core.unloaded_tail;
   if (!pc::ReplaceFile(core.band_log_file, bytes)) pc::RunIoError(101, "REWRITEBANDLOG", core.band_log_file);
 }

@@ -41,6 +41,9 @@ struct CoreState {
   // Records 1..capacity (index 0 unused). Record next_qso is the entry line.
   std::vector<QsoRecord> log;
   int capacity = 0;
+  // Whole records of the band's file beyond those that fit, kept as read and
+  // written back at quit, so a file longer than the capacity loses nothing.
+  std::string unloaded_tail;
 
   // --- Entry-line editors -------------------------------------------------
   bool insert_mode = false;      // overwrite at start
