@@ -15,7 +15,9 @@
 //   the program is polling for a key (an animation); the test gets control.
 // - The program ends (return, ExitProgram, RunError).
 // A plain DelayMs (a beep, a pause) never hands over: it advances virtual
-// time and goes on.
+// time and goes on. A loop that only polls KeyPressed, without any delay,
+// lets one tick pass after every 64 polls answered false, so virtual time
+// cannot freeze under it.
 #pragma once
 
 #include <cstdint>
