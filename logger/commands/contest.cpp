@@ -37,23 +37,28 @@ bool ReadNumber(const std::string& line, int32_t& value) {
   return StrToInt(line.substr(first, last - first + 1), value);
 }
 
-const char* DbText(int state) {
-  switch (state) {
-    case kDbOn: return "ON";
-    case kDbOff: return "OFF";
-    default: return "AU";
-  }
-}
+// The keying register of a port (index 0-based): a serial port keys through
+// its modem control register (base + 4), a parallel port through its control
+// register (base + 2).
+uint16_t SerialRegister(int i) { return static_cast<uint16_t>(contest.serial_base[i] + 4); }
+uint16_t ParallelRegister(int j) { return static_cast<uint16_t>(contest.parallel_base[j] + 2); }
 
-bool PortPresent(uint16_t reg) {
+// The port of this machine a keying register belongs to; kNone when none.
+// Parallel ports are matched after serial ones, so they win a tie.
+struct KeyingPort {
+  KeyingKind kind = KeyingKind::kNone;
+  int number = 0;  // 1-based
+};
+KeyingPort PortOfRegister(uint16_t reg) {
+  KeyingPort port;
   for (int i = 0; i < contest.serial_count; ++i)
-    if (reg == contest.serial_base[i] + 4) return true;
+    if (reg == SerialRegister(i)) port = {KeyingKind::kSerial, i + 1};
   for (int j = 0; j < contest.parallel_count; ++j)
-    if (reg == contest.parallel_base[j] + 2) return true;
-  return false;
+    if (reg == ParallelRegister(j)) port = {KeyingKind::kParallel, j + 1};
+  return port;
 }
 
-uint16_t ParallelFallback() { return static_cast<uint16_t>(contest.parallel_base[0] + 2); }
+uint16_t ParallelFallback() { return ParallelRegister(0); }
 
 void SetDefaultBuffers() {
   static const char* const kDefaults[10] = {"CQ TEST %5 %5", "%2%3", "TU %5", "%5", nullptr,
@@ -95,11 +100,10 @@ void ChooseCwPort() {
   int index = MenuSelectKeep(2, 1, 15, rows, initial, 32, hot_keys);
   if (index < 0 || index >= rows) index = initial;
   if (index < contest.serial_count) {
-    cw.keying_register.store(static_cast<uint16_t>(contest.serial_base[index] + 4), std::memory_order_relaxed);
+    cw.keying_register.store(SerialRegister(index), std::memory_order_relaxed);
     InstallKeyingSet(KeyingKind::kSerial);
   } else {
-    int j = index - contest.serial_count;
-    cw.keying_register.store(static_cast<uint16_t>(contest.parallel_base[j] + 2), std::memory_order_relaxed);
+    cw.keying_register.store(ParallelRegister(index - contest.serial_count), std::memory_order_relaxed);
     InstallKeyingSet(KeyingKind::kParallel);
   }
   CloseWindow();
@@ -242,7 +246,7 @@ void ReadContestParameters() {
   (void)band;
 
   uint16_t reg = cw.keying_register.load(std::memory_order_relaxed);
-  if (!PortPresent(reg)) cw.keying_register.store(ParallelFallback(), std::memory_order_relaxed);
+  if (PortOfRegister(reg).kind == KeyingKind::kNone) cw.keying_register.store(ParallelFallback(), std::memory_order_relaxed);
   LocatorToLonLat(contest.own_locator, contest.own_lon, contest.own_lat);
 }
 
@@ -256,7 +260,7 @@ void WriteContestParameters() {
       contest.contest_class,
       std::to_string(cw.keying_register.load(std::memory_order_relaxed)),
       std::to_string(cw.operating_time.load(std::memory_order_relaxed)),
-      DbText(contest.database_state),
+      DatabaseStateText(contest.database_state),
       std::to_string(core.current_band),
   };
   if (!pc::WriteTextLines(core.parameter_file, lines)) {
@@ -264,30 +268,26 @@ void WriteContestParameters() {
   }
 }
 
+const char* DatabaseStateText(int state) {
+  switch (state) {
+    case kDbOn: return "ON";
+    case kDbOff: return "OFF";
+    default: return "AU";
+  }
+}
+
 std::string CwPortName() {
+  const KeyingPort port = PortOfRegister(cw.keying_register.load(std::memory_order_relaxed));
   std::string name;
-  bool matched = false;
-  uint16_t reg = cw.keying_register.load(std::memory_order_relaxed);
-  for (int i = 0; i < contest.serial_count; ++i) {
-    if (reg == contest.serial_base[i] + 4) {
-      name = "COM" + std::to_string(i + 1);
-      InstallKeyingSet(KeyingKind::kSerial);
-      PttOff();
-      AbortSending();
-      matched = true;
-    }
+  if (port.kind == KeyingKind::kNone) {
+    // A register that is no port of this machine is never written.
+    InstallKeyingSet(KeyingKind::kNone);
+  } else {
+    name = (port.kind == KeyingKind::kSerial ? "COM" : "LPT") + std::to_string(port.number);
+    InstallKeyingSet(port.kind);
+    PttOff();
+    AbortSending();
   }
-  for (int j = 0; j < contest.parallel_count; ++j) {
-    if (reg == contest.parallel_base[j] + 2) {
-      name = "LPT" + std::to_string(j + 1);
-      InstallKeyingSet(KeyingKind::kParallel);
-      PttOff();
-      AbortSending();
-      matched = true;
-    }
-  }
-  // A register that is no port of this machine is never written.
-  if (!matched) InstallKeyingSet(KeyingKind::kNone);
   contest.cw_port_name = name;
   return name;
 }

@@ -35,3 +35,5 @@ void NewContestDialog();
 void ReadContestParameters();
 void WriteContestParameters();
 std::string CwPortName();
+// "AU", "ON" or "OFF", as the parameter file and the status panel show it.
+const char* DatabaseStateText(int state);

@@ -27,14 +27,6 @@ constexpr int kPanelLeft = 2, kPanelTop = 1, kPanelRight = 60, kPanelBottom = 8;
 const char* OnOff(bool on) { return on ? "ON " : "OFF"; }
 const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
 
-const char* DbStateText(int state) {
-  switch (state) {
-    case kDbOn: return "ON ";
-    case kDbOff: return "OFF";
-    default: return "AU ";
-  }
-}
-
 void Label(int column, int row, const std::string& label, const std::string& value) {
   pc::GotoXY(column, row);
   pc::TextColor(15);
@@ -87,7 +79,7 @@ void DrawStatusPanel(const std::string& port_name, const std::string& setup_name
   Label(33, 5, "S P E E D -  ", std::to_string(cw.speed_wpm) + " WPM");
   Label(33, 6, "CW ABBREV -  ", OnOff(contest.abbreviation));
   Label(33, 7, "DBASE/CHK -  ",
-        std::string(DbStateText(contest.database_state)) + (contest.instant_check ? " / ON " : " / OFF"));
+        PadRight(DatabaseStateText(contest.database_state), 3) + (contest.instant_check ? " / ON " : " / OFF"));
   Label(33, 8, "F1 LOOP   -  ",
         cw.cq_loop_on.load(std::memory_order_relaxed) ? "ON " + std::to_string(delay_s) + " sec." : std::string("OFF"));
   LogWindowCurrent();
