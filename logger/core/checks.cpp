@@ -18,8 +18,7 @@
 #include "logger/core/core_state.h"
 #include "logger/core/editors.h"
 #include "logger/core/entry_loop.h"
-#include "logger/cw/cw_state.h"
-#include "logger/cw/keying.h"
+#include "logger/cw/messages.h"
 #include "platform/pc.h"
 #include "tui/input.h"
 
@@ -46,13 +45,6 @@ std::string Part(const std::string& text, size_t pos, size_t count) {
   return pos < text.size() ? text.substr(pos, count) : std::string();
 }
 
-// While CW is being sent, the rest of the message gives way to the F9 message.
-void SendQsoB4() {
-  pc::InterruptsOff off;  // the keyer sees the old message or the new one, never a gap
-  if (cw.send_queue.empty()) return;
-  AbortSending();
-  cw.send_queue = ("  " + cw.buffers[8]).substr(0, 255);
-}
 
 void WriteContactLine(const QsoRecord& q) {
   const std::string date = q.date.Get();

@@ -8,10 +8,6 @@
 
 #include <new>
 
-namespace {
-constexpr size_t kSendQueueMax = 255;
-}  // namespace
-
 CwState cw;
 
 void ResetCwState() {
@@ -23,6 +19,11 @@ void AppendToSendQueue(const std::string& text) {
   pc::InterruptsOff off;
   cw.send_queue += text;
   if (cw.send_queue.size() > kSendQueueMax) cw.send_queue.resize(kSendQueueMax);
+}
+
+void ReplaceSendQueue(const std::string& text) {
+  pc::InterruptsOff off;
+  cw.send_queue = text.substr(0, kSendQueueMax);
 }
 
 bool SendQueueEmpty() {

@@ -11,12 +11,15 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/pc.h"
 
 enum class KeyingKind : uint8_t { kNone, kSerial, kParallel };
+
+constexpr size_t kSendQueueMax = 255;  // every change to the send queue is cut here
 
 struct CwState {
   // --- Timer and interrupts ---------------------------------------------------
@@ -64,6 +67,8 @@ struct CwState {
 extern CwState cw;
 
 void ResetCwState();
-// Append to the send queue (cut at 255), with the ticks held off.
+// Append to the send queue, or make text the whole queue (cut at 255), with
+// the ticks held off (the lock is reentrant, so a tick may call them too).
 void AppendToSendQueue(const std::string& text);
+void ReplaceSendQueue(const std::string& text);
 bool SendQueueEmpty();

@@ -34,7 +34,6 @@ constexpr uint16_t kPicPort = 0x20;
 constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr int kClockOffset = 0x8C;        // row 1, column 71: character bytes 8Ch, 8Eh ... 9Ah
 constexpr char kEndOfCallMark = '\xFF';   // follows the CQ call in the queue
-constexpr size_t kSendQueueMax = 255;
 
 // Every end of the program releases the keying lines and gives the machine
 // its timer back; run twice (quit, then the exit's hooks) it does nothing more.
@@ -141,8 +140,7 @@ void SlowTickHandler() {
   if (loop_on && !halted && cw.cq_pause_counter.load(r) > cw.cq_loop_delay.load(r) && cw.send_queue.empty()) {
     cw.step = 0;
     cw.step_ticks = 0;
-    cw.send_queue = cw.buffers[0] + kEndOfCallMark;
-    if (cw.send_queue.size() > kSendQueueMax) cw.send_queue.resize(kSendQueueMax);
+    ReplaceSendQueue(cw.buffers[0] + kEndOfCallMark);
     cw.cq_loop_halted.store(0, r);
   }
   if (cw.clock_divider > 5) {
