@@ -74,13 +74,20 @@ void LoadBandLog() {
   }
   if (loaded < records) {
     core.unloaded_tail = bytes.substr(loaded * kQsoRecordSize, (records - loaded) * kQsoRecordSize);
-    StatusLine(19, " Log full: " + std::to_string(loaded) + " of " + std::to_string(records) + " QSOs loaded ");
-    LogWindowCurrent();
   }
   core.next_qso = static_cast<uint16_t>(core.current_qso + 1);
+  ShowUnloadedNotice();
   QsoRecord& entry = Qso(core.next_qso);
   entry.report_sent.Set(NormalReport(core.current_mode));
   entry.report_received.Set(NormalReport(core.current_mode));
+}
+
+void ShowUnloadedNotice() {
+  if (core.unloaded_tail.empty()) return;
+  const size_t loaded = static_cast<size_t>(core.next_qso - 1);
+  const size_t records = loaded + core.unloaded_tail.size() / kQsoRecordSize;
+  StatusLine(19, " Log full: " + std::to_string(loaded) + " of " + std::to_string(records) + " QSOs loaded ");
+  LogWindowCurrent();
 }
 
 void ShowLastLines() {

@@ -4,6 +4,9 @@
 void AllocateLog(bool first);
 void LoadBandLog();
 void ShowLastLines();
+// Says on the status line that the band's file holds more contacts than fit
+// (nothing when they all fit).
+void ShowUnloadedNotice();
 void ChangeBand(int band);
 void WriteQso(int n);
 void RewriteBandLog();

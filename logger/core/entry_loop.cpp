@@ -180,14 +180,8 @@ void StartUp(int argc, char** argv) {
   }
 
   CheckDuplicate("");
-  // The info panel was just cleared: say again that the log did not fit.
-  uint64_t file_records = pc::FileSize(core.band_log_file) / kQsoRecordSize;
-  if (file_records > static_cast<uint64_t>(core.next_qso - 1)) {
-    StatusLine(19, " Log full: " + std::to_string(core.next_qso - 1) + " of " + std::to_string(file_records) +
-                       " QSOs loaded ");
-    LogWindowCurrent();
-  }
-  contest.cw_port_name = CwPortName();
+  ShowUnloadedNotice();  // the info panel was just cleared: say again that the log did not fit
+  CwPortName();
   DrawStatusPanel(contest.cw_port_name, "DEFAULT.SET");
   DrawStatistics();
   if (core.new_contest) RunCommand("HELP");
