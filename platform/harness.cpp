@@ -38,6 +38,7 @@
 
 #include "platform/backend.h"
 #include "platform/civil_time.h"
+#include "platform/devices/devices.h"
 #include "platform/files_internal.h"
 #include "platform/machine_internal.h"
 
@@ -91,23 +92,24 @@ struct Harness::Impl final : detail::Backend {
   // A keying device that records every register value it is given.
   class Recorder final : public detail::PortDevice {
    public:
-    Recorder(Impl* impl, uint16_t port, uint8_t released, std::string name)
-        : impl_(impl), port_(port), released_(released), name_(std::move(name)) {}
+    Recorder(Impl* impl, uint16_t port, char kind, std::string name)
+        : impl_(impl), port_(port), kind_(kind), name_(std::move(name)) {}
     void WriteLines(uint8_t value) override { impl_->port_writes.push_back({FastTickCount(), port_, value}); }
     // Recorded like a write when it changes the lines, so a test sees them
     // fall on every end. An untouched serial port is already at rest (0); a
     // parallel port's power-on state is unknown, so its release is recorded.
     void Release() override {
-      const bool changes =
-          impl_->AnyPortWrite(port_) ? impl_->LastPortValue(port_) != released_ : released_ != 0;
-      if (changes) WriteLines(released_);
+      const bool touched = impl_->AnyPortWrite(port_);
+      const uint8_t before = touched ? impl_->LastPortValue(port_) : 0;
+      const uint8_t released = detail::ReleasedLines(kind_, before);
+      if (touched ? released != before : released != 0) WriteLines(released);
     }
     std::string Describe() const override { return name_; }
 
    private:
     Impl* impl_;
     uint16_t port_;
-    uint8_t released_;
+    char kind_;
     std::string name_;
   };
 
@@ -356,14 +358,13 @@ Harness::Harness(HarnessOptions options) : impl_(std::make_unique<Impl>(std::mov
   // Recorders for the ports present, compacted as the BIOS lists them.
   for (uint16_t base : m.options.serial_bases) {
     if (base == 0 || m.serial.size() == 4) continue;
-    m.serial.push_back(std::make_unique<Impl::Recorder>(&m, static_cast<uint16_t>(base + 4), 0,
+    m.serial.push_back(std::make_unique<Impl::Recorder>(&m, static_cast<uint16_t>(base + 4), 'C',
                                                         "COM" + std::to_string(m.serial.size() + 1) + " recorder"));
   }
   for (uint16_t base : m.options.parallel_bases) {
     if (base == 0 || m.parallel.size() == 3) continue;
-    // Released parallel control: strobe, autofeed and select-in high.
     m.parallel.push_back(std::make_unique<Impl::Recorder>(
-        &m, static_cast<uint16_t>(base + 2), 0x0B, "LPT" + std::to_string(m.parallel.size() + 1) + " recorder"));
+        &m, static_cast<uint16_t>(base + 2), 'L', "LPT" + std::to_string(m.parallel.size() + 1) + " recorder"));
   }
 
   detail::ResetRuntime();

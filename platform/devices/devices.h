@@ -23,6 +23,10 @@ std::vector<uint16_t> PresentSerialBases();
 std::vector<uint16_t> PresentParallelBases();
 // Async-signal-safe enough for a fatal signal: only ioctls on open descriptors.
 void ReleaseDevicesNow();
+// A keying register with its lines released and its other bits kept: serial
+// ('C') DTR, RTS and OUT2 cleared; parallel ('L') strobe, auto feed and
+// select-in set (those three are inverted at the connector).
+uint8_t ReleasedLines(char kind, uint8_t value);
 
 // The speaker, chosen by QUOKALOG_AUDIO (alsa | none | wav:PATH). False, with a
 // message, only when a wav: path cannot be written; an audio device that does

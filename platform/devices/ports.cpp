@@ -125,7 +125,7 @@ class ParallelDevice : public PortDevice {
     ::ioctl(fd_, PPWCONTROL, &byte);
   }
   void Release() override {
-    WriteLines(static_cast<uint8_t>(control_.load(std::memory_order_relaxed) | kParallelReleasedBits));
+    WriteLines(ReleasedLines('L', control_.load(std::memory_order_relaxed)));
   }
   std::string Describe() const override { return path_ + " (" + source_ + ")"; }
 
@@ -174,10 +174,7 @@ class SimDevice : public PortDevice {
     Log(value);
   }
   void Release() override {
-    uint8_t value = register_.load(std::memory_order_relaxed);
-    value = kind_ == 'C' ? static_cast<uint8_t>(value & ~kSerialKeyingBits)
-                         : static_cast<uint8_t>(value | kParallelReleasedBits);
-    WriteLines(value);
+    WriteLines(ReleasedLines(kind_, register_.load(std::memory_order_relaxed)));
   }
   std::string Describe() const override { return "sim:" + path_ + " (" + source_ + ")"; }
 
@@ -471,6 +468,11 @@ void ReleaseDevicesNow() {
   for (auto& live : devices.live) {
     if (PortDevice* device = live.load(std::memory_order_relaxed)) device->Release();
   }
+}
+
+uint8_t ReleasedLines(char kind, uint8_t value) {
+  return kind == 'C' ? static_cast<uint8_t>(value & ~kSerialKeyingBits)
+                     : static_cast<uint8_t>(value | kParallelReleasedBits);
 }
 
 void CountFastTick() { devices.fast_ticks.fetch_add(1, std::memory_order_relaxed); }
