@@ -23,7 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using pc::harness::Harness;
-namespace key = pc::harness::key;
 
 constexpr int kFullLog = 2000;
 

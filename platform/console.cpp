@@ -156,13 +156,13 @@ std::string ReadLine(int max_length) {
       ReadChar();  // an extended key has no place in a line
       continue;
     }
-    if (ch == 13) break;
-    if (ch == 8) {
+    if (ch == key::kEnter) break;
+    if (ch == key::kBackspace) {
       if (!line.empty()) {
         line.pop_back();
         Write("\b \b");
       }
-    } else if (ch == 27) {
+    } else if (ch == key::kEsc) {
       for (size_t i = 0; i < line.size(); ++i) Write("\b \b");
       line.clear();
     } else if (ch >= 32 && static_cast<int>(line.size()) < max_length) {

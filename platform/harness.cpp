@@ -44,30 +44,6 @@
 
 namespace pc::harness {
 
-namespace key {
-KeyCode F(int n) { return Extended(static_cast<uint8_t>(58 + n)); }
-KeyCode ShiftF(int n) { return Extended(static_cast<uint8_t>(83 + n)); }
-KeyCode CtrlF(int n) { return Extended(static_cast<uint8_t>(93 + n)); }
-KeyCode AltF(int n) { return Extended(static_cast<uint8_t>(103 + n)); }
-
-KeyCode Alt(char c) {
-  // BIOS scan codes of the letter keys, A..Z.
-  static constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                              49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (c >= 'A' && c <= 'Z') return Extended(kLetterScan[c - 'A']);
-  if (c >= '1' && c <= '9') return Extended(static_cast<uint8_t>(120 + (c - '1')));
-  if (c == '0') return Extended(129);
-  return 0;
-}
-
-KeyCode Ctrl(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(c - 'a' + 1);
-  if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(c - 'A' + 1);
-  return 0;
-}
-}  // namespace key
-
 namespace {
 
 // Thrown from Backend::Exit and from a wait the destructor interrupts; caught

@@ -30,22 +30,8 @@
 
 namespace pc::harness {
 
-// Key helpers for scripts.
-namespace key {
-constexpr KeyCode kEnter = 13, kTab = 9, kEsc = 27, kBackspace = 8, kSpace = 32, kCtrlEnter = 10;
-constexpr KeyCode kHome = Extended(71), kUp = Extended(72), kPgUp = Extended(73), kLeft = Extended(75),
-                  kRight = Extended(77), kEnd = Extended(79), kDown = Extended(80), kPgDn = Extended(81),
-                  kIns = Extended(82), kDel = Extended(83), kShiftTab = Extended(15),
-                  kCtrlLeft = Extended(115), kCtrlRight = Extended(116), kCtrlEnd = Extended(117),
-                  kCtrlPgDn = Extended(118), kCtrlHome = Extended(119), kCtrlPgUp = Extended(132),
-                  kF11 = Extended(133), kF12 = Extended(134);
-KeyCode F(int n);        // F1..F10
-KeyCode ShiftF(int n);   // Shift-F1..F10
-KeyCode CtrlF(int n);    // Ctrl-F1..F10
-KeyCode AltF(int n);     // Alt-F1..F10
-KeyCode Alt(char c);     // Alt-letter or Alt-digit
-KeyCode Ctrl(char c);    // Ctrl-letter: 1..26
-}  // namespace key
+// Scripts name their keys by the codes of platform/keys.h (key::kEnter,
+// key::Alt('x'), key::F(1), ...).
 
 struct PortWrite {
   uint64_t fast_tick;   // fast-tick count when written

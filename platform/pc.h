@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
+
 namespace pc {
 
 // ---------------------------------------------------------------------------
@@ -99,10 +101,8 @@ ConsoleState GetConsoleState();
 void SetConsoleState(const ConsoleState& state);
 
 // ---------------------------------------------------------------------------
-// Keyboard. A PC key is a 16-bit code: an ordinary key is its character
-// (1..255, code page 437), an extended key is scan code * 256.
-using KeyCode = uint16_t;
-constexpr KeyCode Extended(uint8_t scan) { return static_cast<KeyCode>(scan << 8); }
+// Keyboard. A PC key is a KeyCode of platform/keys.h: an ordinary key is its
+// character (1..255, code page 437), an extended key is scan code * 256.
 
 // DOS ReadKey: waits for a key; returns its character, or 0 and on the next
 // call the scan code for an extended key. While it waits the screen is

@@ -17,11 +17,6 @@ InputState input_state;
 
 namespace {
 
-constexpr uint16_t kKeyLeft = 0x4B00;
-constexpr uint16_t kKeyRight = 0x4D00;
-constexpr uint16_t kKeyDel = 0x5300;
-constexpr uint16_t kKeyScan10 = 0x0A00;  // ends a field like Esc
-constexpr uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 
 char UpperChar(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : static_cast<char>(ch); }
 
@@ -48,17 +43,17 @@ uint8_t RunMenu(int left, int top, int right, int bottom, int initial_index, uin
   escaped = false;
   for (;;) {
     uint16_t key = ReadKey();
-    if (key == kEnter) break;
-    if (key == kEsc) {
+    if (key == key::kEnter) break;
+    if (key == key::kEsc) {
       escaped = true;
       break;
     }
     if (key < 256) {
       int p = CharPos(hot_keys, static_cast<char>(key));
       if (p > 0) move_to(p - 1);
-    } else if (key == kKeyUp) {
+    } else if (key == key::kUp) {
       if (index > 0) move_to(index - 1);
-    } else if (key == kKeyDown) {
+    } else if (key == key::kDown) {
       if (index < last_index) move_to(index + 1);
     }
   }
@@ -105,13 +100,13 @@ void EditField(int column, int row, int width, std::string& text, uint8_t& exit_
     int& cursor = input_state.field_cursor;
     if (key < 256) {
       auto ch = static_cast<uint8_t>(UpperChar(static_cast<uint8_t>(key)));
-      if (ch == kEnter) {
+      if (ch == key::kEnter) {
         exit_code = kExitEnter;
-      } else if (ch == kTab) {
+      } else if (ch == key::kTab) {
         exit_code = kExitTab;
-      } else if (ch == kEsc) {
+      } else if (ch == key::kEsc) {
         exit_code = kExitEsc;
-      } else if (ch == kBackspace) {
+      } else if (ch == key::kBackspace) {
         // Always the last character, wherever the cursor stands.
         if (!text.empty()) text.pop_back();
         WriteFieldText(column, row, std::string(static_cast<size_t>(std::max(0, width)), ' '));
@@ -127,18 +122,18 @@ void EditField(int column, int row, int width, std::string& text, uint8_t& exit_
           input_state.modified = true;
         }
       }
-    } else if (key == kKeyLeft) {
+    } else if (key == key::kLeft) {
       if (cursor > 1) --cursor;
-    } else if (key == kKeyRight) {
+    } else if (key == key::kRight) {
       if (cursor < width) ++cursor;
-    } else if (key == kKeyDel) {
+    } else if (key == key::kDel) {
       if (cursor >= 1 && static_cast<size_t>(cursor) <= text.size()) text.erase(static_cast<size_t>(cursor - 1), 1);
       WriteFieldText(column, row, text + " ");
-    } else if (key == kKeyUp) {
+    } else if (key == key::kUp) {
       exit_code = kExitUp;
-    } else if (key == kKeyDown) {
+    } else if (key == key::kDown) {
       exit_code = kExitDown;
-    } else if (key == kKeyScan10) {
+    } else if (key == key::kScan10) {
       exit_code = kExitEsc;
     }
     if (exit_code > kExitEsc) pc::GotoXY(column + input_state.field_cursor - 1, row);
@@ -168,14 +163,14 @@ std::string EditBar(int column, int row, int width, const std::string& initial) 
   // The first typed character replaces the initial text. Control characters
   // never become text, here as below.
   if (ch >= 32) text = std::string(1, static_cast<char>(ch));
-  while (ch != kEnter) {
-    if (ch == kEsc) {
+  while (ch != key::kEnter) {
+    if (ch == key::kEsc) {
       text.clear();
       break;
     }
     paint(text + "_");
     ch = read_char();
-    if (ch == kBackspace) {
+    if (ch == key::kBackspace) {
       if (!text.empty()) text.pop_back();
     } else if (ch >= 32) {
       text.push_back(static_cast<char>(ch));

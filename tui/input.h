@@ -5,10 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// Key codes: an ordinary key is its character, an extended key scan code * 256.
-constexpr uint16_t kKeyUp = 0x4800;
-constexpr uint16_t kKeyDown = 0x5000;
-
+// Keys come as the PC key codes of platform/keys.h.
 uint16_t ReadKey();
 void FlushKeys();
 void Beep(uint16_t frequency_hz, uint32_t ms);

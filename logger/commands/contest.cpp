@@ -195,7 +195,7 @@ void NewContestDialog() {
     contest.contest_class = contest_class;
 
     pc::Write("       Enter to accept...");
-    if (ReadKey() == 13) break;
+    if (ReadKey() == key::kEnter) break;
   }
   LocatorToLonLat(contest.own_locator, contest.own_lon, contest.own_lat);
   SetDefaultBuffers();

@@ -25,8 +25,6 @@ namespace {
 
 constexpr int kHelpRows = 23;
 constexpr int kHelpLastTop = 38;  // the last page shows lines 39-61
-constexpr uint16_t kEsc = 27, kEnter = 13;
-constexpr uint16_t kPgUp = 0x4900, kPgDn = 0x5100;
 
 const std::array<const char*, 61> kHelpLines = {
     "IMPORTANT!!! - be sure you have STACKS=8,256 in your CONFIG.SYS",
@@ -123,20 +121,20 @@ void ShowHelp() {
     ShowHelpPage(top);
     uint16_t key = ReadKey();
     if (key < 256) {
-      if (key == kEsc) break;
+      if (key == key::kEsc) break;
       continue;
     }
     switch (key) {
-      case kKeyUp:
+      case key::kUp:
         if (top > 0) --top;
         break;
-      case kKeyDown:
+      case key::kDown:
         if (top < kHelpLastTop) ++top;
         break;
-      case kPgDn:
+      case key::kPgDn:
         top = top > 14 ? kHelpLastTop : top + kHelpRows;
         break;
-      case kPgUp:
+      case key::kPgUp:
         top = top > kHelpRows ? top - kHelpRows : 0;
         break;
       default:
@@ -155,7 +153,7 @@ void ConfirmQuit() {
   // ReadKey also takes the scan code of an extended key, which cancels.
   uint16_t key = ReadKey();
   CloseWindow();
-  if (key == 'Y' || key == 'y' || key == kEnter) QuitWrites();
+  if (key == 'Y' || key == 'y' || key == key::kEnter) QuitWrites();
   LogWindowCurrent();
   pc::GotoXY(8, core.entry_row);
   pc::Write(std::string(14, ' '));

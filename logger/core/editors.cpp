@@ -33,16 +33,7 @@ namespace {
 
 enum class Field { kCall, kReport, kNumber, kLocator };
 
-// Ordinary keys.
-constexpr uint8_t kEnterKey = 13, kTabKey = 9, kSpaceKey = 32, kEscKey = 27, kBackspaceKey = 8, kCtrlB = 2;
 constexpr uint8_t kCallSpecialChar = 134;  // a letter of some national calls
-
-// Scan codes of the extended keys the editors act on.
-constexpr uint8_t kScanAltW = 17, kScanAltE = 18, kScanAltT = 20, kScanAltI = 23, kScanAltP = 25, kScanAltF = 33,
-                  kScanAltH = 35, kScanAltX = 45, kScanAltB = 48, kScanAltM = 50, kScanHome = 71, kScanUp = 72,
-                  kScanPgUp = 73, kScanLeft = 75, kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanPgDn = 81,
-                  kScanDel = 83, kScanAltF3 = 106, kScanAltF4 = 107, kScanAltF8 = 111, kScanCtrlEnd = 117,
-                  kScanCtrlHome = 119, kScanAlt1 = 120, kScanAlt8 = 127, kScanAlt0 = 129, kScanF11 = 133;
 
 constexpr size_t kCorrectionMax = 4;
 
@@ -220,23 +211,24 @@ void EditField(Field field, int column, int& entry_row, int width, TextField<N>&
       LogWindowCurrent();
       PlaceCursor(edit);
     }
-    uint8_t ch = pc::ReadChar();
+    const pc::KeyCode pressed = ReadKey();
     uint8_t exit = kFieldEditing;
-    if (ch != 0) {
+    if (!key::IsExtended(pressed)) {
+      auto ch = static_cast<uint8_t>(pressed);
       if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
       if (is_call && ch == '-') ch = '/';
-      if (ch == kEnterKey) {
+      if (ch == key::kEnter) {
         exit = kFieldEnter;
-      } else if (ch == kTabKey) {
+      } else if (ch == key::kTab) {
         exit = kFieldTab;
-      } else if (ch == kSpaceKey) {
+      } else if (ch == key::kSpace) {
         exit = kFieldSpace;
-      } else if (ch == kEscKey) {
+      } else if (ch == key::kEsc) {
         AbortSending();
         if (is_call) StopCollecting(true);
       } else if (ch == '#' || ch == '<') {
         TogglePtt();
-      } else if (ch == kBackspaceKey) {
+      } else if (ch == key::kBackspace) {
         if (!edit.text.empty()) edit.text.pop_back();
         Store(edit, target);
         RewriteField(edit);
@@ -253,7 +245,7 @@ void EditField(Field field, int column, int& entry_row, int width, TextField<N>&
         DelayMs(50);
         core.send_after_log = true;
         exit = kFieldEnter;
-      } else if (is_call && ch == kCtrlB) {
+      } else if (is_call && ch == key::kCtrlB) {
         CheckOtherBands(edit.text);
         LogWindowCurrent();
         PlaceCursor(edit);
@@ -271,11 +263,10 @@ void EditField(Field field, int column, int& entry_row, int width, TextField<N>&
         }
       }
     } else {
-      uint8_t scan = pc::ReadChar();
       int length = static_cast<int>(edit.text.size());
       bool others_wipe = !is_call && IsNewQso();
-      switch (scan) {
-        case kScanDel:
+      switch (pressed) {
+        case key::kDel:
           if (edit.cursor <= length) edit.text.erase(static_cast<size_t>(edit.cursor - 1), 1);
           Store(edit, target);
           RewriteField(edit);
@@ -285,36 +276,36 @@ void EditField(Field field, int column, int& entry_row, int width, TextField<N>&
             StopCollecting(true);
           }
           break;
-        case kScanLeft:
+        case key::kLeft:
           if (edit.cursor > 1) --edit.cursor;
           PlaceCursor(edit);
           break;
-        case kScanRight: {
+        case key::kRight: {
           int limit = is_call ? length + 1 : edit.width;
           if (edit.cursor < limit) ++edit.cursor;
           PlaceCursor(edit);
           break;
         }
-        case kScanHome:
+        case key::kHome:
           edit.cursor = 1;
           PlaceCursor(edit);
           break;
-        case kScanEnd:
+        case key::kEnd:
           edit.cursor = field == Field::kReport ? (length > 0 ? length : 1) : length + 1;
           PlaceCursor(edit);
           break;
-        case kScanAltI:
+        case key::kAltI:
           core.insert_mode = !core.insert_mode;
           RestoreEditCursor();
           break;
-        case kScanAltX: exit = kFieldQuit; break;
-        case kScanUp:
+        case key::kAltX: exit = kFieldQuit; break;
+        case key::kUp:
           if (core.current_qso > 1) {
             LineUp();
             exit = kFieldRedraw;
           }
           break;
-        case kScanDown:
+        case key::kDown:
           if (is_locator && IsNewQso()) {
             exit = kFieldNextHit;
           } else if (core.current_qso < core.next_qso) {
@@ -322,33 +313,33 @@ void EditField(Field field, int column, int& entry_row, int width, TextField<N>&
             exit = kFieldRedraw;
           }
           break;
-        case kScanPgUp:
+        case key::kPgUp:
           if (core.current_qso > 1) {
             PageUp();
             exit = is_call || is_locator ? kFieldPageOrMode : kFieldRedraw;
           }
           break;
-        case kScanPgDn:
+        case key::kPgDn:
           if (core.current_qso < core.next_qso) {
             PageDown();
             exit = is_call || is_locator ? kFieldPageOrMode : kFieldRedraw;
           }
           break;
-        case kScanCtrlHome:
+        case key::kCtrlHome:
           if (core.current_qso > 1) {
             ScrollToStart();
             exit = kFieldRedraw;
           }
           break;
-        case kScanCtrlEnd:
+        case key::kCtrlEnd:
           if (core.current_qso < core.next_qso) {
             ScrollToEnd();
             exit = kFieldRedraw;
           }
           break;
-        case kScanAltW:
-        case kScanAltF8:
-        case kScanF11:
+        case key::kAltW:
+        case key::kAltF8:
+        case key::kF11:
           if (is_call || others_wipe) {
             WipeOrCancel();
             exit = kFieldWiped;
@@ -357,33 +348,33 @@ void EditField(Field field, int column, int& entry_row, int width, TextField<N>&
         default:
           if (!is_call) break;
           // Keys of the CALL field only.
-          if (scan >= kScanAlt1 && scan <= kScanAlt8) {
-            ChangeBand(scan - kScanAlt1 + 1);
+          if (pressed >= key::kAlt1 && pressed <= key::kAlt8) {
+            ChangeBand(key::ScanOf(pressed) - key::ScanOf(key::kAlt1) + 1);
             exit = kFieldBandOrPartial;
-          } else if (scan == kScanAltF3 || scan == kScanAltF4) {
-            ChangeMode(scan - 105);
+          } else if (pressed == key::kAltF3 || pressed == key::kAltF4) {
+            ChangeMode(pressed == key::kAltF3 ? kModeSsb : kModeCw);
             exit = kFieldPageOrMode;
-          } else if (scan == kScanAltP) {
+          } else if (pressed == key::kAltP) {
             exit = kFieldBandOrPartial;
-          } else if (scan == kScanAltE) {
+          } else if (pressed == key::kAltE) {
             JumpToEnd();
             exit = kFieldRedraw;
-          } else if (scan == kScanAltB) {
+          } else if (pressed == key::kAltB) {
             JumpToStart();
             exit = kFieldRedraw;
-          } else if (scan == kScanAlt0) {
+          } else if (pressed == key::kAlt0) {
             JumpToQso();
             exit = kFieldRedraw;
-          } else if (scan == kScanAltT) {
+          } else if (pressed == key::kAltT) {
             ClockDialog();
             exit = kFieldRedraw;
-          } else if (scan == kScanAltF) {
+          } else if (pressed == key::kAltF) {
             if (core.current_qso < core.next_qso) {
               EditQsoTime();
               pc::TextBackground(2);
               exit = kFieldRedraw;
             }
-          } else if (scan == kScanAltH) {
+          } else if (pressed == key::kAltH) {
             cw.help_shown = 1;
             ShowHelp();
             cw.help_shown = 0;
@@ -391,7 +382,7 @@ void EditField(Field field, int column, int& entry_row, int width, TextField<N>&
             RestoreEditCursor();
             PlaceCursor(edit);
             exit = kFieldHelpOrCw;
-          } else if (scan == kScanAltM) {
+          } else if (pressed == key::kAltM) {
             cw.operating_time_counting = 0;
             ScreenSaver(std::string("QUOKALOG ver ") + kLoggerVersion + "  op." + contest.own_call);
             cw.operating_time_counting = 1;

@@ -17,8 +17,6 @@ namespace pc::terminal {
 namespace {
 
 constexpr size_t kMaxSequence = 32;
-constexpr KeyCode kEsc = 27;
-constexpr KeyCode kBackspace = 8;
 constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModCapsLock = 64;
 // Kitty event types, the sub-field after the modifiers; absent is a press.
 constexpr int kEventRepeat = 2, kEventRelease = 3;
@@ -31,41 +29,41 @@ constexpr uint32_t kKittyKpDecimal = 57409, kKittyKpEnter = 57414, kKittyKpSepar
 enum Named : int { kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel, kF1 };
 // F1..F12 are kF1 + 0 .. kF1 + 11.
 
-// BIOS scan codes of the named keys: plain, Shift, Ctrl, Alt.
-struct ScanRow {
-  uint8_t plain, shift, ctrl, alt;
+// PC codes of the named keys: plain, Shift, Ctrl, Alt.
+struct KeyRow {
+  KeyCode plain, shift, ctrl, alt;
 };
-constexpr std::array<ScanRow, 22> kScan = {{
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {75, 75, 115, 155},    // Left
-    {77, 77, 116, 157},    // Right
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {73, 73, 132, 153},    // PgUp
-    {81, 81, 118, 161},    // PgDn
-    {82, 82, 146, 162},    // Ins
-    {83, 83, 147, 163},    // Del
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
+constexpr std::array<KeyRow, 22> kKeys = {{
+    {key::kUp, key::kUp, key::kCtrlUp, key::kAltUp},
+    {key::kDown, key::kDown, key::kCtrlDown, key::kAltDown},
+    {key::kLeft, key::kLeft, key::kCtrlLeft, key::kAltLeft},
+    {key::kRight, key::kRight, key::kCtrlRight, key::kAltRight},
+    {key::kHome, key::kHome, key::kCtrlHome, key::kAltHome},
+    {key::kEnd, key::kEnd, key::kCtrlEnd, key::kAltEnd},
+    {key::kPgUp, key::kPgUp, key::kCtrlPgUp, key::kAltPgUp},
+    {key::kPgDn, key::kPgDn, key::kCtrlPgDn, key::kAltPgDn},
+    {key::kIns, key::kIns, key::kCtrlIns, key::kAltIns},
+    {key::kDel, key::kDel, key::kCtrlDel, key::kAltDel},
+    {key::F(1), key::ShiftF(1), key::CtrlF(1), key::AltF(1)},
+    {key::F(2), key::ShiftF(2), key::CtrlF(2), key::AltF(2)},
+    {key::F(3), key::ShiftF(3), key::CtrlF(3), key::AltF(3)},
+    {key::F(4), key::ShiftF(4), key::CtrlF(4), key::AltF(4)},
+    {key::F(5), key::ShiftF(5), key::CtrlF(5), key::AltF(5)},
+    {key::F(6), key::ShiftF(6), key::CtrlF(6), key::AltF(6)},
+    {key::F(7), key::ShiftF(7), key::CtrlF(7), key::AltF(7)},
+    {key::F(8), key::ShiftF(8), key::CtrlF(8), key::AltF(8)},
+    {key::F(9), key::ShiftF(9), key::CtrlF(9), key::AltF(9)},
+    {key::F(10), key::ShiftF(10), key::CtrlF(10), key::AltF(10)},
+    {key::kF11, key::kShiftF11, key::kCtrlF11, key::kAltF11},
+    {key::kF12, key::kShiftF12, key::kCtrlF12, key::kAltF12},
 }};
 
 KeyCode NamedKey(int named, int mods) {
-  const ScanRow& row = kScan[static_cast<size_t>(named)];
-  if (mods & kModAlt) return Extended(row.alt);
-  if (mods & kModCtrl) return Extended(row.ctrl);
-  if (mods & kModShift) return Extended(row.shift);
-  return Extended(row.plain);
+  const KeyRow& row = kKeys[static_cast<size_t>(named)];
+  if (mods & kModAlt) return row.alt;
+  if (mods & kModCtrl) return row.ctrl;
+  if (mods & kModShift) return row.shift;
+  return row.plain;
 }
 
 // "\e[n~" numbers; -1 where the number is no key.
@@ -131,18 +129,6 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 
 }  // namespace
 
-uint8_t AltScanCode(char ch) {
-  static constexpr std::array<uint8_t, 26> kLetters = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                       49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-  if (ch >= 'a' && ch <= 'z') return kLetters[static_cast<size_t>(ch - 'a')];
-  if (ch >= 'A' && ch <= 'Z') return kLetters[static_cast<size_t>(ch - 'A')];
-  if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(120 + (ch - '1'));
-  if (ch == '0') return 129;
-  if (ch == '-') return 130;
-  if (ch == '=') return 131;
-  return 0;
-}
-
 void KeyDecoder::Feed(std::string_view bytes, Output& out) {
   for (char c : bytes) Byte(static_cast<uint8_t>(c), out);
 }
@@ -150,17 +136,17 @@ void KeyDecoder::Feed(std::string_view bytes, Output& out) {
 void KeyDecoder::Flush(Output& out) {
   switch (state_) {
     case State::kEscape:
-      out.keys.push_back(kEsc);
+      out.keys.push_back(key::kEsc);
       break;
     case State::kCsi:
       // "\e[" and nothing more is Alt-[, which the PC has no code for.
       if (seq_.empty() && !seq_overflow_) {
-        out.keys.push_back(kEsc);
+        out.keys.push_back(key::kEsc);
         out.keys.push_back('[');
       }
       break;
     case State::kSs3:
-      if (seq_.empty() && !seq_overflow_) out.keys.push_back(Extended(AltScanCode('O')));
+      if (seq_.empty() && !seq_overflow_) out.keys.push_back(key::Alt('O'));
       break;
     case State::kUtf8:
       if (utf8_seen_ == 0) Meta(utf8_lead_, out);
@@ -184,18 +170,18 @@ void KeyDecoder::Byte(uint8_t b, Output& out) {
         seq_.clear();
         seq_overflow_ = false;
       } else if (b == 0x1B) {
-        out.keys.push_back(kEsc);  // the first Esc stood alone; the second may start a sequence
+        out.keys.push_back(key::kEsc);  // the first Esc stood alone; the second may start a sequence
       } else if (b >= 0x20 && b < 0x7F) {
         state_ = State::kGround;
-        if (uint8_t scan = AltScanCode(static_cast<char>(b))) {
-          out.keys.push_back(Extended(scan));
+        if (KeyCode alt = key::Alt(static_cast<char>(b))) {
+          out.keys.push_back(alt);
         } else {
           // No PC code for this Alt key: keep the Esc, it may stop the transmitter.
-          out.keys.push_back(kEsc);
+          out.keys.push_back(key::kEsc);
           out.keys.push_back(b);
         }
       } else {
-        out.keys.push_back(kEsc);
+        out.keys.push_back(key::kEsc);
         state_ = State::kGround;
         Ground(b, out);
       }
@@ -266,7 +252,7 @@ void KeyDecoder::Ground(uint8_t b, Output& out) {
   if (b == 0x1B) {
     state_ = State::kEscape;
   } else if (b == 0x7F || b == 0x08) {
-    out.keys.push_back(kBackspace);
+    out.keys.push_back(key::kBackspace);
   } else if (b == 0) {
     // Ctrl-Space / Ctrl-@: no PC key a program here reads.
   } else if (b < 0x80) {
@@ -283,7 +269,7 @@ void KeyDecoder::Ground(uint8_t b, Output& out) {
 }
 
 void KeyDecoder::Meta(uint8_t b, Output& out) {
-  if (uint8_t scan = AltScanCode(static_cast<char>(b & 0x7F))) out.keys.push_back(Extended(scan));
+  if (KeyCode alt = key::Alt(static_cast<char>(b & 0x7F))) out.keys.push_back(alt);
 }
 
 void KeyDecoder::FinishCsi(uint8_t final_byte, Output& out) {
@@ -323,7 +309,7 @@ void KeyDecoder::FinishCsi(uint8_t final_byte, Output& out) {
   }
 
   // The legacy forms the protocol keeps for the cursor and function keys.
-  KeyCode key = 0;
+  KeyCode pc_key = 0;
   if (final_byte == '~') {
     if (first == 27) {  // xterm modifyOtherKeys: "\e[27;mods;code~"
       const int code = Param(p, 2);
@@ -332,17 +318,17 @@ void KeyDecoder::FinishCsi(uint8_t final_byte, Output& out) {
       if (event != kEventRelease) CodePointKey(static_cast<uint32_t>(code), mods, {}, out);
       return;
     }
-    if (int named = TildeKey(first); named >= 0) key = NamedKey(named, mods);
+    if (int named = TildeKey(first); named >= 0) pc_key = NamedKey(named, mods);
   } else if (final_byte == 'Z') {
-    if (first <= 1) key = Extended(15);
+    if (first <= 1) pc_key = key::kShiftTab;
   } else if (int named = FinalKey(final_byte); named >= 0 && first <= 1) {
     // Arrows, Home/End and F1-F4: the first number is absent or 1 ("\e[1;5D").
     // Anything else with these finals ("\e[12;40R") is not a key.
-    key = NamedKey(named, mods);
+    pc_key = NamedKey(named, mods);
   }
-  if (key == 0) return;
+  if (pc_key == 0) return;
   LegacyLockState(mod_param, mods, out);
-  if (event != kEventRelease) out.keys.push_back(key);
+  if (event != kEventRelease) out.keys.push_back(pc_key);
 }
 
 void KeyDecoder::LegacyLockState(int mod_param, int mods, Output& out) {
@@ -379,7 +365,7 @@ void KeyDecoder::FinishSs3(uint8_t final_byte, Output& out) {
   }
   // The application keypad.
   if (final_byte == 'M') {
-    out.keys.push_back(13);
+    out.keys.push_back(key::kEnter);
   } else if (final_byte >= 'p' && final_byte <= 'y') {
     out.keys.push_back(static_cast<KeyCode>('0' + (final_byte - 'p')));
   } else {
@@ -395,11 +381,11 @@ void KeyDecoder::CodePointKey(uint32_t code, int mods, const std::vector<uint32_
   const bool alt = mods & kModAlt, ctrl = mods & kModCtrl, shift = mods & kModShift;
   const bool caps = mods & kModCapsLock;
   switch (code) {
-    case 27: out.keys.push_back(kEsc); return;
-    case 13: out.keys.push_back(ctrl ? 10 : 13); return;
-    case 9: out.keys.push_back(shift ? Extended(15) : KeyCode{9}); return;
-    case 8: case 127: out.keys.push_back(kBackspace); return;
-    case kKittyKpEnter: out.keys.push_back(ctrl ? 10 : 13); return;
+    case 27: out.keys.push_back(key::kEsc); return;
+    case 13: out.keys.push_back(ctrl ? key::kCtrlEnter : key::kEnter); return;
+    case 9: out.keys.push_back(shift ? key::kShiftTab : key::kTab); return;
+    case 8: case 127: out.keys.push_back(key::kBackspace); return;
+    case kKittyKpEnter: out.keys.push_back(ctrl ? key::kCtrlEnter : key::kEnter); return;
     default: break;
   }
   if (code >= kKittyKp0 && code <= kKittyKp9) code = '0' + (code - kKittyKp0);
@@ -418,7 +404,7 @@ void KeyDecoder::CodePointKey(uint32_t code, int mods, const std::vector<uint32_
   if (code < 0x80) {
     const char c = static_cast<char>(code);
     if (alt) {
-      if (uint8_t scan = AltScanCode(c)) out.keys.push_back(Extended(scan));
+      if (KeyCode alt = key::Alt(c)) out.keys.push_back(alt);
       return;
     }
     if (ctrl) {

@@ -67,7 +67,4 @@ class KeyDecoder {
   bool kitty_seen_ = false;
 };
 
-// The BIOS Alt scan code of a key (letters, digits, '-', '='), 0 if none.
-uint8_t AltScanCode(char ch);
-
 }  // namespace pc::terminal

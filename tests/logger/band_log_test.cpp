@@ -13,7 +13,6 @@ namespace {
 using spine_test::LogBytes;
 using spine_test::MakeQso;
 using spine_test::SpineTest;
-namespace key = pc::harness::key;
 
 std::string Call(int n) { return "OK1A" + std::string(1, static_cast<char>('A' + n - 1)); }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace pc::harness::key;
+using namespace key;
 
 // Contacts 1..count with calls Q1, Q2, ...; the band holds `capacity` records.
 void UseLog(int count, int capacity = 60) {

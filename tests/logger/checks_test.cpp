@@ -249,15 +249,15 @@ TEST_F(ChecksTest, EntryLoopFlagsADuplicateAndStoresItWithoutPoints) {
   StartLogger();
   ASSERT_TRUE(h.Running());
   h.Type("N0CALL/P");
-  h.Key(pc::harness::key::kEnter);
+  h.Key(key::kEnter);
   EXPECT_NE(h.RowText(19).find("N0CALL 57  001 JO69JJ SSB 113"), std::string::npos);
   EXPECT_EQ(h.Attr(2, 19) & 0x0F, 12);
   EXPECT_EQ(h.Text(9, 11, 13), "N0CALL/P" + std::string(5, '\xDB'));
-  h.Keys({pc::harness::key::kEnter, pc::harness::key::kEnter});
+  h.Keys({key::kEnter, key::kEnter});
   h.Type("002");
-  h.Key(pc::harness::key::kEnter);
+  h.Key(key::kEnter);
   h.Type("JO69JJ");
-  h.Key(pc::harness::key::kEnter);
+  h.Key(key::kEnter);
   const std::string file = h.ReadFile("TEST.144");
   ASSERT_EQ(file.size(), 2 * kQsoRecordSize);
   const QsoRecord stored = QsoFromBytes(file.data() + kQsoRecordSize);
@@ -280,24 +280,24 @@ TEST_F(ChecksTest, CancelledContactIsNoDuplicate) {
   StartLogger();
   ASSERT_TRUE(h.Running());
   h.Type("N0CALL");
-  h.Key(pc::harness::key::kEnter);
+  h.Key(key::kEnter);
   EXPECT_NE(h.RowText(19).find("N0CALL 57  001"), std::string::npos);
   EXPECT_EQ(h.Attr(2, 19) & 0x0F, 15);
   EXPECT_EQ(h.Text(9, 12, 14), "N0CALL        ");
-  h.Keys({pc::harness::key::kEnter, pc::harness::key::kEnter});
+  h.Keys({key::kEnter, key::kEnter});
   h.Type("003");
-  h.Key(pc::harness::key::kEnter);
+  h.Key(key::kEnter);
   h.Type("JO69JJ");
-  h.Key(pc::harness::key::kEnter);
+  h.Key(key::kEnter);
   const std::string file = h.ReadFile("TEST.144");
   ASSERT_EQ(file.size(), 3 * kQsoRecordSize);
   EXPECT_EQ(QsoFromBytes(file.data() + 2 * kQsoRecordSize).Points(), 113);
   EXPECT_EQ(core.score, 226);
 
   // Stored again from its own line, it is still no duplicate.
-  h.Key(pc::harness::key::kUp);
-  h.Keys({pc::harness::key::kEnter, pc::harness::key::kEnter, pc::harness::key::kEnter, pc::harness::key::kEnter,
-          pc::harness::key::kEnter});
+  h.Key(key::kUp);
+  h.Keys({key::kEnter, key::kEnter, key::kEnter, key::kEnter,
+          key::kEnter});
   EXPECT_EQ(QsoFromBytes(h.ReadFile("TEST.144").data() + 2 * kQsoRecordSize).Points(), 113);
   EXPECT_EQ(core.score, 226);
 }

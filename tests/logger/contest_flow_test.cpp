@@ -15,7 +15,6 @@ namespace {
 using spine_test::LogBytes;
 using spine_test::MakeQso;
 using spine_test::SpineTest;
-namespace key = pc::harness::key;
 
 bool Shows(const pc::harness::Harness& h, const std::string& text) {
   return h.ScreenText().find(text) != std::string::npos;

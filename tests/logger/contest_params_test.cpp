@@ -17,7 +17,6 @@ namespace {
 
 using pc::harness::Harness;
 using pc::harness::HarnessOptions;
-namespace key = pc::harness::key;
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;

@@ -14,7 +14,6 @@
 namespace {
 
 using spine_test::SpineTest;
-namespace key = pc::harness::key;
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();

@@ -12,7 +12,6 @@
 namespace {
 
 using spine_test::SpineTest;
-namespace key = pc::harness::key;
 
 TEST_F(SpineTest, MainScreenShowsHeaderAndAnEmptyEntryLine) {
   StartAtMainScreen();

@@ -16,7 +16,6 @@
 namespace {
 
 using pc::harness::Harness;
-namespace key = pc::harness::key;
 
 // The help window's first text row is screen row 2; its lines start at column 7.
 std::string HelpLine(const Harness& h, int row) {

@@ -19,7 +19,6 @@
 namespace {
 
 using pc::harness::Harness;
-namespace key = pc::harness::key;
 
 constexpr uint16_t kCom1 = 0x3FC;  // modem control of the serial port at 3F8h
 constexpr uint16_t kLpt1 = 0x37A;  // control register of the parallel port at 378h

@@ -12,7 +12,6 @@
 
 namespace spine_test {
 
-namespace key = pc::harness::key;
 
 // A contact as a band log file holds it.
 inline QsoRecord MakeQso(int number, const std::string& call, const std::string& locator, const std::string& mode,

@@ -9,7 +9,6 @@
 namespace {
 
 using pc::harness::Harness;
-namespace key = pc::harness::key;
 
 // Fills the whole screen with a row letter per row so that any stray
 // scroll or clear shows.

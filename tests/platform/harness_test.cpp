@@ -15,7 +15,6 @@ namespace {
 
 using pc::harness::Harness;
 using pc::harness::HarnessOptions;
-namespace key = pc::harness::key;
 
 // Reads keys into `keys` until Esc, writing each character at the cursor.
 int EchoUntilEsc(std::vector<int>* keys) {

@@ -9,7 +9,6 @@
 
 namespace {
 
-using pc::Extended;
 using pc::KeyCode;
 using pc::terminal::KeyDecoder;
 
@@ -34,40 +33,40 @@ const std::vector<Case> kCases = {
     {"both backspaces", std::string("\x7f\x08"), {8, 8}},
     {"NUL is no key", std::string("a\0b", 3), {'a', 'b'}},
     // Function keys, every form.
-    {"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Extended(59), Extended(60), Extended(61), Extended(62)}},
-    {"F1-F4 kitty", "\x1b[P\x1b[Q\x1b[13~\x1b[S", {Extended(59), Extended(60), Extended(61), Extended(62)}},
+    {"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {key::kF1, key::kF2, key::kF3, key::kF4}},
+    {"F1-F4 kitty", "\x1b[P\x1b[Q\x1b[13~\x1b[S", {key::kF1, key::kF2, key::kF3, key::kF4}},
     {"F5-F12", "\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
-     {Extended(63), Extended(64), Extended(68), Extended(133), Extended(134)}},
-    {"old xterm F1-F5", "\x1b[11~\x1b[15~", {Extended(59), Extended(63)}},
-    {"Linux console F1-F5", "\x1b[[A\x1b[[C\x1b[[E", {Extended(59), Extended(61), Extended(63)}},
-    {"Shift-F", "\x1b[1;2P\x1b[1;2S\x1b[15;2~\x1b[21;2~", {Extended(84), Extended(87), Extended(88), Extended(93)}},
-    {"Ctrl-F", "\x1b[1;5P\x1b[15;5~\x1b[21;5~", {Extended(94), Extended(98), Extended(103)}},
-    {"Alt-F", "\x1b[1;3Q\x1b[19;3~\x1b[21;3~", {Extended(105), Extended(111), Extended(113)}},
+     {key::kF5, key::kF6, key::kF10, key::kF11, key::kF12}},
+    {"old xterm F1-F5", "\x1b[11~\x1b[15~", {key::kF1, key::kF5}},
+    {"Linux console F1-F5", "\x1b[[A\x1b[[C\x1b[[E", {key::kF1, key::kF3, key::kF5}},
+    {"Shift-F", "\x1b[1;2P\x1b[1;2S\x1b[15;2~\x1b[21;2~", {key::ShiftF(1), key::ShiftF(4), key::ShiftF(5), key::ShiftF(10)}},
+    {"Ctrl-F", "\x1b[1;5P\x1b[15;5~\x1b[21;5~", {key::CtrlF(1), key::CtrlF(5), key::CtrlF(10)}},
+    {"Alt-F", "\x1b[1;3Q\x1b[19;3~\x1b[21;3~", {key::AltF(2), key::AltF(8), key::AltF(10)}},
     {"modified F3 is a key, not a cursor report", "\x1b[1;2R\x1b[1;5R\x1b[1;3R\x1b[13;2~",
-     {Extended(86), Extended(96), Extended(106), Extended(86)}},
+     {key::ShiftF(3), key::CtrlF(3), key::AltF(3), key::ShiftF(3)}},
     {"a real cursor report is swallowed", "\x1b[12;40Rx", {'x'}},
-    {"Shift-F11, Ctrl-F12", "\x1b[23;2~\x1b[24;5~", {Extended(135), Extended(138)}},
+    {"Shift-F11, Ctrl-F12", "\x1b[23;2~\x1b[24;5~", {key::kShiftF11, key::kCtrlF12}},
     // Cursor block.
     {"arrows CSI and SS3", "\x1b[A\x1b[B\x1b[D\x1b[C\x1bOA\x1bOD",
-     {Extended(72), Extended(80), Extended(75), Extended(77), Extended(72), Extended(75)}},
-    {"every Home", "\x1b[1~\x1b[7~\x1b[H\x1bOH", {Extended(71), Extended(71), Extended(71), Extended(71)}},
-    {"every End", "\x1b[4~\x1b[8~\x1b[F\x1bOF", {Extended(79), Extended(79), Extended(79), Extended(79)}},
-    {"PgUp PgDn Ins Del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {Extended(73), Extended(81), Extended(82), Extended(83)}},
+     {key::kUp, key::kDown, key::kLeft, key::kRight, key::kUp, key::kLeft}},
+    {"every Home", "\x1b[1~\x1b[7~\x1b[H\x1bOH", {key::kHome, key::kHome, key::kHome, key::kHome}},
+    {"every End", "\x1b[4~\x1b[8~\x1b[F\x1bOF", {key::kEnd, key::kEnd, key::kEnd, key::kEnd}},
+    {"PgUp PgDn Ins Del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {key::kPgUp, key::kPgDn, key::kIns, key::kDel}},
     {"Ctrl cursor keys", "\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
-     {Extended(115), Extended(116), Extended(119), Extended(117), Extended(132), Extended(118)}},
-    {"Shift-Tab", "\x1b[Z\x1b[9;2u", {Extended(15), Extended(15)}},
+     {key::kCtrlLeft, key::kCtrlRight, key::kCtrlHome, key::kCtrlEnd, key::kCtrlPgUp, key::kCtrlPgDn}},
+    {"Shift-Tab", "\x1b[Z\x1b[9;2u", {key::kShiftTab, key::kShiftTab}},
     // Alt: ESC prefix, 8-bit meta.
-    {"Alt-letters", "\x1b" "a\x1bQ\x1bm\x1bz", {Extended(30), Extended(16), Extended(50), Extended(44)}},
-    {"Alt-digits", "\x1b" "1\x1b" "9\x1b" "0", {Extended(120), Extended(128), Extended(129)}},
+    {"Alt-letters", "\x1b" "a\x1bQ\x1bm\x1bz", {key::Alt('a'), key::Alt('q'), key::Alt('m'), key::Alt('z')}},
+    {"Alt-digits", "\x1b" "1\x1b" "9\x1b" "0", {key::Alt('1'), key::Alt('9'), key::Alt('0')}},
     {"Alt without a PC code keeps the Esc", "\x1b.", {27, '.'}},
     {"Esc before a control", "\x1b\r", {27, 13}},
-    {"8-bit meta where it cannot be UTF-8", "\xe5x\xb1", {Extended(18), 'x', Extended(120)}},
+    {"8-bit meta where it cannot be UTF-8", "\xe5x\xb1", {key::Alt('e'), 'x', key::Alt('1')}},
     // Kitty keyboard protocol and modifyOtherKeys.
     {"kitty Esc, Enter, Ctrl-Enter", "\x1b[27u\x1b[13u\x1b[13;5u", {27, 13, 10}},
-    {"kitty Ctrl- and Alt-letters", "\x1b[98;5u\x1b[97;3u\x1b[49;3u", {2, Extended(30), Extended(120)}},
+    {"kitty Ctrl- and Alt-letters", "\x1b[98;5u\x1b[97;3u\x1b[49;3u", {2, key::Alt('a'), key::Alt('1')}},
     {"kitty shifted letter and text", "\x1b[97;2u\x1b[49;2;33u", {'A', '!'}},
     {"kitty key release is no key", "\x1b[97;5:3u", {}},
-    {"kitty keypad", "\x1b[57400u\x1b[57414u\x1b[57419u", {'1', 13, Extended(72)}},
+    {"kitty keypad", "\x1b[57400u\x1b[57414u\x1b[57419u", {'1', 13, key::kUp}},
     {"modifyOtherKeys Ctrl-Enter", "\x1b[27;5;13~", {10}},
     // Kitty with every key as an escape code, event types and associated text.
     {"kitty plain letters", "\x1b[97u\x1b[122u\x1b[32u", {'a', 'z', ' '}},
@@ -85,20 +84,20 @@ const std::vector<Case> kCases = {
     {"kitty Enter, Tab, Backspace, Esc as codes", "\x1b[13u\x1b[9u\x1b[127u\x1b[27u\x1b[8u", {13, 9, 8, 27, 8}},
     {"kitty Enter, Tab, Backspace, Esc with locks on", "\x1b[13;193u\x1b[9;65u\x1b[127;65u\x1b[27;65u",
      {13, 9, 8, 27}},
-    {"kitty Ctrl-Enter, Shift-Tab with locks on", "\x1b[13;69u\x1b[9;66u\x1b[13;2u", {10, Extended(15), 13}},
+    {"kitty Ctrl-Enter, Shift-Tab with locks on", "\x1b[13;69u\x1b[9;66u\x1b[13;2u", {10, key::kShiftTab, 13}},
     {"kitty Ctrl-letters", "\x1b[97;5u\x1b[122;5u\x1b[106;5u\x1b[97;70u\x1b[109;69u", {1, 26, 10, 1, 13}},
     {"kitty Ctrl with a non-letter is no key", "\x1b[49;5u\x1b[229;5u", {}},
     {"kitty Alt-letters and digits, locks on", "\x1b[113;67u\x1b[109;3u\x1b[48;3u\x1b[97;68u",
-     {Extended(16), Extended(50), Extended(129), Extended(30)}},
+     {key::Alt('q'), key::Alt('m'), key::Alt('0'), key::Alt('a')}},
     {"kitty keypad with NumLock and text", "\x1b[57400;129;49u\x1b[57410;129;47u\x1b[57414;129u\x1b[57414;133u",
      {'1', '/', 13, 10}},
-    {"kitty keypad without NumLock", "\x1b[57424u\x1b[57426u\x1b[57427u", {Extended(79), Extended(83)}},
+    {"kitty keypad without NumLock", "\x1b[57424u\x1b[57426u\x1b[57427u", {key::kEnd, key::kDel}},
     {"kitty function keys with locks", "\x1b[1;65P\x1b[1;66P\x1b[13;69~\x1b[15;67~\x1b[24;65~",
-     {Extended(59), Extended(84), Extended(96), Extended(108), Extended(134)}},
+     {key::kF1, key::ShiftF(1), key::CtrlF(3), key::AltF(5), key::kF12}},
     {"kitty cursor keys with locks", "\x1b[1;65A\x1b[1;69D\x1b[5;69~\x1b[3;193~",
-     {Extended(72), Extended(115), Extended(132), Extended(83)}},
+     {key::kUp, key::kCtrlLeft, key::kCtrlPgUp, key::kDel}},
     {"kitty releases are no keys", "\x1b[97;1:3u\x1b[13;65:3u\x1b[1;1:3A\x1b[15;1:3~\x1b[1;2:3P", {}},
-    {"kitty repeats are presses", "\x1b[97;1:2u\x1b[1;1:2B\x1b[127;1:2u", {'a', Extended(80), 8}},
+    {"kitty repeats are presses", "\x1b[97;1:2u\x1b[1;1:2B\x1b[127;1:2u", {'a', key::kDown, 8}},
     {"kitty press, repeat, release", "\x1b[98u\x1b[98;1:2u\x1b[98;1:3u", {'b', 'b'}},
     {"kitty modifier and lock keys alone are no keys",
      "\x1b[57441;2u\x1b[57441;1:3u\x1b[57442;5u\x1b[57358u\x1b[57358;65:3u\x1b[57360;129u", {}},
@@ -111,7 +110,7 @@ const std::vector<Case> kCases = {
     {"unknown CSI", "\x1b[999;999X\x1b[?1;2c\x1b[>0;95;0c\x1b[2 qk", {'k'}},
     {"runaway sequence", "\x1b[" + std::string(200, '1') + "Ak", {'k'}},
     {"sequence broken by a control", "\x1b[1;\r", {13}},
-    {"sequence broken by a new one", "\x1b[1;5\x1b[A", {Extended(72)}},
+    {"sequence broken by a new one", "\x1b[1;5\x1b[A", {key::kUp}},
     {"unknown SS3", "\x1bOzq", {'q'}},
 };
 
@@ -157,7 +156,7 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   EXPECT_EQ(out.keys, std::vector<KeyCode>{'D'});
 
   // "\eO" and "\e[" alone are the Alt keys they are.
-  EXPECT_EQ(Decode("\x1bO").keys, std::vector<KeyCode>{Extended(24)});
+  EXPECT_EQ(Decode("\x1bO").keys, std::vector<KeyCode>{key::Alt('o')});
   EXPECT_EQ(Decode("\x1b[").keys, (std::vector<KeyCode>{27, '['}));
 }
 
@@ -171,7 +170,7 @@ TEST(KeyDecoder, MetaByteWaitsForAPossibleUtf8Continuation) {
   out.keys.clear();
   decoder.Feed("\xc3", out);
   decoder.Flush(out);
-  EXPECT_EQ(out.keys, std::vector<KeyCode>{Extended(46)});
+  EXPECT_EQ(out.keys, std::vector<KeyCode>{key::Alt('c')});
 }
 
 TEST(KeyDecoder, CapsLockReports) {
@@ -199,7 +198,7 @@ TEST(KeyDecoder, CapsLockReports) {
   // Once kitty has spoken, its modifiers on legacy forms carry the locks too.
   decoder.Feed("\x1b[1;65A", out);
   EXPECT_EQ(out.caps_lock, 1);
-  EXPECT_EQ(out.keys, std::vector<KeyCode>{Extended(72)});
+  EXPECT_EQ(out.keys, std::vector<KeyCode>{key::kUp});
 }
 
 struct LockCase {
@@ -226,11 +225,11 @@ const std::vector<LockCase> kLockCases = {
     {"a modifier key alone carries the lock", "\x1b[57441;66u", {}, 1},
     {"the lock follows within the next key", "\x1b[57358u\x1b[97;65;65u\x1b[57358;65u\x1b[98u", {'A', 'b'}, 0},
     {"keys before and after a press", "\x1b[49u\x1b[57358u\x1b[50;65u", {'1', '2'}, 1},
-    {"legacy forms once the protocol answered", "\x1b[?27u\x1b[1;65A\x1b[B", {Extended(72), Extended(80)}, 0},
-    {"legacy forms once a CSI u was seen", "\x1b[27u\x1b[1;65P\x1b[5~", {27, Extended(59), Extended(73)}, 0},
-    {"lock bits alone tell the protocol", "\x1b[1;65A", {Extended(72)}, 1},
+    {"legacy forms once the protocol answered", "\x1b[?27u\x1b[1;65A\x1b[B", {key::kUp, key::kDown}, 0},
+    {"legacy forms once a CSI u was seen", "\x1b[27u\x1b[1;65P\x1b[5~", {27, key::kF1, key::kPgUp}, 0},
+    {"lock bits alone tell the protocol", "\x1b[1;65A", {key::kUp}, 1},
     {"legacy forms without the protocol say nothing", "\x1b[A\x1b[1;5D\x1b[5;5~\x1b[1;2P",
-     {Extended(72), Extended(115), Extended(132), Extended(84)}, -1},
+     {key::kUp, key::kCtrlLeft, key::kCtrlPgUp, key::ShiftF(1)}, -1},
     {"plain bytes say nothing", "aA\r\xc3\xa5", {'a', 'A', 13, 134}, -1},
     {"the answer alone says nothing", "\x1b[?27u", {}, -1},
     {"replies that are no keys say nothing", "\x1b[?27u\x1b[12;40R\x1b[0n\x1b[999;65X\x1b[u", {}, -1},
@@ -338,7 +337,7 @@ TEST(KeyDecoder, RandomBytesNeverBreakIt) {
 
     KeyDecoder::Output after;
     timed.Feed("\x1b[Ax", after);
-    ASSERT_EQ(after.keys, (std::vector<KeyCode>{Extended(72), 'x'})) << "round " << round;
+    ASSERT_EQ(after.keys, (std::vector<KeyCode>{key::kUp, 'x'})) << "round " << round;
   }
 }
 

@@ -12,7 +12,6 @@
 namespace {
 
 using pc::harness::Harness;
-namespace key = pc::harness::key;
 
 constexpr int kLeft = 5, kTop = 3, kRight = 75;
 constexpr uint8_t kFrameAttr = 0x1B;

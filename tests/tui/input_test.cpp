@@ -13,7 +13,6 @@
 namespace {
 
 using pc::harness::Harness;
-namespace key = pc::harness::key;
 
 TEST(Keys, ReadKeyFoldsExtendedKeysAndFlushKeysEmptiesTheQueue) {
   Harness h;
@@ -32,7 +31,7 @@ TEST(Keys, ReadKeyFoldsExtendedKeysAndFlushKeysEmptiesTheQueue) {
   EXPECT_TRUE(h.Running());
   h.Key('z');
   EXPECT_FALSE(h.Running());
-  EXPECT_EQ(read, (std::vector<uint16_t>{'a', kKeyUp, 'z'}));
+  EXPECT_EQ(read, (std::vector<uint16_t>{'a', key::kUp, 'z'}));
 }
 
 TEST(Keys, BeepSoundsForItsDurationThenStops) {
@@ -101,7 +100,7 @@ TEST(EditField, EditsAndExits) {
       {"characters outside the field set are ignored", 6, "", {'!', '%', '{', '~', key::kF12, '&', ' ', key::kEnter},
        "& ", kExitEnter, true},
       {"Esc", 6, "AB", {key::kEsc}, "AB", kExitEsc, false},
-      {"scan code 10 ends like Esc", 6, "AB", {pc::Extended(10)}, "AB", kExitEsc, false},
+      {"scan code 10 ends like Esc", 6, "AB", {key::kScan10}, "AB", kExitEsc, false},
   };
   for (const FieldCase& c : cases) {
     Harness h;

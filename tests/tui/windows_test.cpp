@@ -13,7 +13,6 @@
 namespace {
 
 using pc::harness::Harness;
-namespace key = pc::harness::key;
 
 // A screen with something on it, so that restoring can be seen.
 void PaintBackground() {
