@@ -130,7 +130,22 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, Output& out) {
+  if (eight_bit_meta_ && state_ == State::kGround && bytes.size() == 2) {
+    const auto lead = static_cast<uint8_t>(bytes[0]), trail = static_cast<uint8_t>(bytes[1]);
+    if ((lead == 0xC2 && trail >= 0xA0 && trail <= 0xBF) || (lead == 0xC3 && trail >= 0x80 && trail <= 0xBF)) {
+      // U+00A0-U+00FF: the key's ASCII code with the eighth bit set.
+      Meta(static_cast<uint8_t>(((lead & 0x1F) << 6) | (trail & 0x3F)), out);
+      return;
+    }
+  }
   for (char c : bytes) Byte(static_cast<uint8_t>(c), out);
+}
+
+int KeyDecoder::ModeReport(int mode) const {
+  for (const ModeAnswer& answer : mode_answers_) {
+    if (answer.mode == mode) return answer.value;
+  }
+  return -1;
 }
 
 void KeyDecoder::Flush(Output& out) {
@@ -274,8 +289,7 @@ void KeyDecoder::Meta(uint8_t b, Output& out) {
 
 void KeyDecoder::FinishCsi(uint8_t final_byte, Output& out) {
   if (!seq_.empty() && seq_[0] >= '<' && seq_[0] <= '?') {
-    // Private answers: "\e[?flags u" is the kitty flags reply; the rest is not input.
-    if (seq_[0] == '?' && final_byte == 'u') kitty_seen_ = true;
+    PrivateAnswer(final_byte);
     return;
   }
   for (char c : seq_) {
@@ -295,8 +309,9 @@ void KeyDecoder::FinishCsi(uint8_t final_byte, Output& out) {
       CapsLockKey(caps_bit, event, out);
       return;
     }
+    NoteEvent(event);
     // Every key event of the protocol carries the locks; no field means none is on.
-    ReportCapsLock(caps_bit, out);
+    OtherKeyLockState(caps_bit, out);
     if (event == kEventRelease) return;
     std::vector<uint32_t> text;
     if (p.size() > 2) {
@@ -314,6 +329,7 @@ void KeyDecoder::FinishCsi(uint8_t final_byte, Output& out) {
     if (first == 27) {  // xterm modifyOtherKeys: "\e[27;mods;code~"
       const int code = Param(p, 2);
       if (code <= 0) return;
+      NoteEvent(event);
       LegacyLockState(mod_param, mods, out);
       if (event != kEventRelease) CodePointKey(static_cast<uint32_t>(code), mods, {}, out);
       return;
@@ -327,14 +343,55 @@ void KeyDecoder::FinishCsi(uint8_t final_byte, Output& out) {
     pc_key = NamedKey(named, mods);
   }
   if (pc_key == 0) return;
+  NoteEvent(event);
   LegacyLockState(mod_param, mods, out);
   if (event != kEventRelease) out.keys.push_back(pc_key);
+}
+
+void KeyDecoder::PrivateAnswer(uint8_t final_byte) {
+  // Answers, not input: "\e[?flags u" (kitty flags), "\e[?...c" (device
+  // attributes), "\e[?mode;value$y" (DECRQM).
+  if (seq_[0] != '?') return;
+  const Params p = ParseParams(seq_.substr(1));
+  if (final_byte == 'u') {
+    kitty_seen_ = true;
+    // With event types on, every release is reported.
+    if (Param(p, 0) > 0 && (Param(p, 0) & 2)) releases_reported_ = true;
+  } else if (final_byte == 'c') {
+    ++device_attributes_seen_;
+  } else if (final_byte == 'y' && seq_.back() == '$') {
+    const int mode = Param(p, 0), value = Param(p, 1);
+    if (mode < 0 || value < 0) return;
+    for (ModeAnswer& answer : mode_answers_) {
+      if (answer.mode == mode) {
+        answer.value = value;
+        return;
+      }
+    }
+    if (mode_answers_.size() < 8) mode_answers_.push_back({mode, value});
+  }
+}
+
+void KeyDecoder::NoteEvent(int event) {
+  if (event == kEventRelease) releases_reported_ = true;
 }
 
 void KeyDecoder::LegacyLockState(int mod_param, int mods, Output& out) {
   // Only a terminal that speaks the protocol puts locks in these modifiers
   // (and then leaves the field out when none is on); lock bits alone also tell it.
-  if (kitty_seen_ || (mod_param > 0 && mods > 0x3F)) ReportCapsLock((mods & kModCapsLock) != 0, out);
+  if (kitty_seen_ || (mod_param > 0 && mods > 0x3F)) OtherKeyLockState((mods & kModCapsLock) != 0, out);
+}
+
+// The lock bit of any other key is the final word on the lock, except while
+// the lock key is down: a key released then (fast typing rolls over) shows
+// the lock as the terminal's keyboard state has it at that moment, which
+// under X still has the lock on until the unlocking key is let go.
+void KeyDecoder::OtherKeyLockState(bool on, Output& out) {
+  if (lock_key_down_) {
+    out.caps_lock = caps_lock_ ? 1 : 0;
+    return;
+  }
+  ReportCapsLock(on, out);
 }
 
 void KeyDecoder::ReportCapsLock(bool on, Output& out) {
@@ -343,13 +400,26 @@ void KeyDecoder::ReportCapsLock(bool on, Output& out) {
 }
 
 void KeyDecoder::CapsLockKey(bool caps_bit, int event, Output& out) {
-  // Terminals differ on whether a lock key's press shows the lock as it was
-  // or as it becomes, so a press toggles the state last known. A repeat or
-  // release shows the state after the press either way, and so mends a
-  // wrong guess (a lock already on at start) before the key is let go.
-  if (event == kEventRepeat || event == kEventRelease) {
-    ReportCapsLock(caps_bit, out);
+  // The lock bits of the lock key's own events are not alike across
+  // terminals: some show the lock as it was before each event, others as it
+  // becomes, and under X the unlocking happens at the release, so kitty
+  // reports the unlocking key's press and release both with the lock on. A
+  // press therefore toggles the state decided so far, and is right in every
+  // one of these orders. A release that shows the lock off is right in all of
+  // them too, and mends a wrong toggle (a lock already on at start); one that
+  // shows it on proves nothing. Repeats change nothing.
+  if (event == kEventRelease) {
+    releases_reported_ = true;
+    lock_key_down_ = false;
+    if (caps_bit) {
+      out.caps_lock = caps_lock_ ? 1 : 0;
+    } else {
+      ReportCapsLock(false, out);
+    }
+  } else if (event == kEventRepeat) {
+    out.caps_lock = caps_lock_ ? 1 : 0;
   } else {
+    lock_key_down_ = releases_reported_;
     ReportCapsLock(!caps_lock_, out);
   }
 }

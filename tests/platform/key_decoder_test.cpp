@@ -192,7 +192,7 @@ TEST(KeyDecoder, CapsLockReports) {
   KeyDecoder::Output out;
   decoder.Feed("\x1b[57358u\x1b[57358;65:3u", out);  // press, release
   EXPECT_EQ(out.caps_lock, 1);
-  decoder.Feed("\x1b[57358;65u", out);
+  decoder.Feed("\x1b[57358;65u\x1b[57358;65:3u", out);
   EXPECT_EQ(out.caps_lock, 0);
   EXPECT_TRUE(out.keys.empty());
   // Once kitty has spoken, its modifiers on legacy forms carry the locks too.
@@ -219,6 +219,28 @@ const std::vector<LockCase> kLockCases = {
     {"held: repeats do not toggle", "\x1b[57358u\x1b[57358;65:2u\x1b[57358;65:2u", {}, 1},
     {"the release mends a lock that was on at start", "\x1b[57358;65u\x1b[57358;1:3u", {}, 0},
     {"twice without releases", "\x1b[57358u\x1b[57358u", {}, 0},
+    // As measured in kitty 0.26 under X: every event shows the lock as it was
+    // before it, and the unlocking happens at the second key's release.
+    {"kitty under X: the first CapsLock locks", "\x1b[?27u\x1b[57358u\x1b[57358;65:3u", {}, 1},
+    {"kitty under X: the second unlocks, though its release shows the lock on",
+     "\x1b[?27u\x1b[57358u\x1b[57358;65:3u\x1b[57358;65u\x1b[57358;65:3u", {}, 0},
+    {"kitty under X: and the next key agrees",
+     "\x1b[?27u\x1b[57358u\x1b[57358;65:3u\x1b[57358;65u\x1b[57358;65:3u\x1b[97u", {'a'}, 0},
+    // The other orders terminals use.
+    {"shown as it becomes, unlocked at the release",
+     "\x1b[57358;65u\x1b[57358;65:3u\x1b[57358;65u\x1b[57358;1:3u", {}, 0},
+    {"shown as it becomes, unlocked at the press", "\x1b[57358;65u\x1b[57358;65:3u\x1b[57358u\x1b[57358;1:3u",
+     {}, 0},
+    {"press as it was, release as it becomes", "\x1b[57358u\x1b[57358;65:3u\x1b[57358;65u\x1b[57358;1:3u", {}, 0},
+    {"the next key's lock bit is the final word",
+     "\x1b[57358u\x1b[57358;65:3u\x1b[57358;65u\x1b[57358;65:3u\x1b[98;65;66u", {'B'}, 1},
+    {"a key let go while the unlocking key is down proves nothing",
+     "\x1b[?27u\x1b[97;65;65u\x1b[57358;65u\x1b[97;65:3u\x1b[57358;65:3u", {'A'}, 0},
+    {"a key let go while the locking key is down proves nothing",
+     "\x1b[?27u\x1b[97u\x1b[57358u\x1b[97;1:3u\x1b[57358;65:3u", {'a'}, 1},
+    {"keys after the lock key is up count again",
+     "\x1b[?27u\x1b[57358u\x1b[57358;65:3u\x1b[97;1;97u", {'a'}, 0},
+    {"without reported releases the lock key is never thought down", "\x1b[57358u\x1b[97u", {'a'}, 0},
     {"a key with the lock on", "\x1b[100;65;68u", {'D'}, 1},
     {"a key without the modifier field: lock off", "\x1b[100;65;68u\x1b[101u", {'D', 'e'}, 0},
     {"a release carries the lock", "\x1b[100;65:3u", {}, 1},
@@ -271,7 +293,7 @@ TEST(KeyDecoder, LockStateFollowsEachEvent) {
       {"\x1b[97;65;65u", 1},        // A
       {"\x1b[97;65:3u", 1},
       {"\x1b[57358;65u", 0},        // pressed again: off at once
-      {"\x1b[57358;1:3u", 0},
+      {"\x1b[57358;65:3u", 0},      // released: kitty under X still shows the lock on
       {"\x1b[1;1:2B", 0},           // Down repeating
       {"\x1b[57358u", 1},
       {"\x1b[15;65~", 1},           // F5 while on
@@ -283,6 +305,61 @@ TEST(KeyDecoder, LockStateFollowsEachEvent) {
     EXPECT_EQ(out.caps_lock, step.caps) << step.bytes;
   }
   EXPECT_TRUE(decoder.KittySeen());
+}
+
+TEST(KeyDecoder, EightBitMetaOnceTheTerminalSendsIt) {
+  // xterm's default: Alt sets the eighth bit, sent as UTF-8.
+  struct MetaCase {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<KeyCode> meta, text;  // with 8-bit meta on, and as by default
+  };
+  const MetaCase cases[] = {
+      {"Alt-X", {"\xc3\xb8"}, {key::Alt('x')}, {}},
+      {"Alt-3", {"\xc2\xb3"}, {key::Alt('3')}, {}},
+      {"Alt-H, Alt-2", {"\xc3\xa8", "\xc2\xb2"}, {key::Alt('h'), key::Alt('2')}, {138, 253}},
+      {"Alt-Shift-Q", {"\xc3\x91"}, {key::Alt('q')}, {165}},
+      {"Alt-0, Alt-minus, Alt-equals", {"\xc2\xb0", "\xc2\xad", "\xc2\xbd"},
+       {key::Alt('0'), key::Alt('-'), key::Alt('=')}, {248, 171}},
+      {"Alt with no PC code is no key", {"\xc2\xae"}, {}, {}},
+      {"a character in a longer read stays text", {"\xc3\xa5x"}, {134, 'x'}, {134, 'x'}},
+      {"other characters stay text", {"\xc3\x96", "\xe2\x82\xac", "a"}, {key::Alt('V'), 'a'}, {153, 'a'}},
+      {"plain keys and sequences are untouched", {"a", "\x1b[A", "\x1bx"},
+       {'a', key::kUp, key::Alt('x')}, {'a', key::kUp, key::Alt('x')}},
+  };
+  for (const MetaCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool meta : {true, false}) {
+      KeyDecoder decoder;
+      decoder.SetEightBitMeta(meta);
+      KeyDecoder::Output out;
+      for (const std::string& read : c.reads) decoder.Feed(read, out);
+      decoder.Flush(out);
+      EXPECT_EQ(out.keys, meta ? c.meta : c.text) << (meta ? "8-bit meta" : "default");
+    }
+  }
+}
+
+TEST(KeyDecoder, AnswersToQueriesAreNoKeys) {
+  KeyDecoder decoder;
+  KeyDecoder::Output out;
+  EXPECT_EQ(decoder.ModeReport(1036), -1);
+  EXPECT_EQ(decoder.DeviceAttributesSeen(), 0);
+  decoder.Feed("\x1b[?1036;2$y\x1b[?1039;0$yx\x1b[?64;1;2;6;9;15;18;21;22c", out);
+  EXPECT_EQ(decoder.ModeReport(1036), 2);
+  EXPECT_EQ(decoder.ModeReport(1039), 0);
+  EXPECT_EQ(decoder.ModeReport(1049), -1);
+  EXPECT_EQ(decoder.DeviceAttributesSeen(), 1);
+  EXPECT_FALSE(decoder.KittySeen());
+  decoder.Feed("\x1b[?1036;1$y\x1b[?1;2c\x1b[?0u", out);
+  EXPECT_EQ(decoder.ModeReport(1036), 1);
+  EXPECT_EQ(decoder.DeviceAttributesSeen(), 2);
+  EXPECT_TRUE(decoder.KittySeen());
+  // A DECRQM answer for an ANSI mode or one cut short is not taken.
+  decoder.Feed("\x1b[?$y\x1b[?1037$y", out);
+  EXPECT_EQ(decoder.ModeReport(1037), -1);
+  EXPECT_EQ(out.keys, std::vector<KeyCode>{'x'});
+  EXPECT_EQ(out.caps_lock, -1);
 }
 
 // Random bytes, heavy in what sequences are made of, fed in random reads with
