@@ -9,17 +9,29 @@
 // Durability: a whole-file write goes to a fresh temporary file in the same
 // directory (O_EXCL), is fsynced, renamed over the old file and the directory
 // fsynced, so a crash or a full disk leaves either the old file or the new
-// one, never a half-written one. A record write is pwrite + fdatasync.
+// one, never a half-written one. A record write is pwrite + fdatasync; when
+// it fails, the file is put back as it was (cut to its old size, the bytes it
+// overwrote written back), so a full disk never leaves a torn record.
+//
+// Only regular files are read or written: every open is non-blocking (a FIFO
+// standing where a file belongs must not hang the program) and anything else
+// is "access denied". A read takes at most the size the file had at open and
+// never more than kMaxFileBytes. A symbolic link is followed on every path: a
+// record write goes through it and a whole-file write replaces its target, in
+// the target's own directory.
 //
 // Fault seam: every system call that can fail with an I/O meaning goes through
 // one of the Sys* wrappers below, each counting calls of its kind, so a test
 // can make the nth open/read/write/fsync/rename fail with a chosen errno.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -41,8 +53,18 @@ constexpr int kErrRead = 100;
 constexpr int kErrWrite = 101;
 
 // Fault kinds, in the order of kFaultKindNames.
-enum FaultKind { kFaultOpen, kFaultRead, kFaultWrite, kFaultFsync, kFaultRename, kFaultKinds };
-constexpr const char* kFaultKindNames[kFaultKinds] = {"open", "read", "write", "fsync", "rename"};
+// A "short" fault writes half of what one write call was given, as a disk
+// that fills up mid-record does, and fails the call after it.
+enum FaultKind { kFaultOpen, kFaultRead, kFaultWrite, kFaultFsync, kFaultRename, kFaultShort, kFaultKinds };
+constexpr const char* kFaultKindNames[kFaultKinds] = {"open", "read", "write", "fsync", "rename", "short"};
+
+// Far above the largest real file of the programs (a full band log is
+// 116 KB), so that a link to an endless device or a runaway file cannot grow
+// the process without bound.
+constexpr uint64_t kMaxFileBytes = uint64_t{16} << 20;
+
+// The hidden name of a whole-file write's temporary: ".NAME.tmpPID-SERIAL".
+constexpr const char kTempInfix[] = ".tmp";
 
 struct FaultSlot {
   int countdown = 0;  // calls left until the failing one; 0 = no fault armed
@@ -61,6 +83,8 @@ struct FilesState {
   // Makes temporary names unique within this process (the pid does it
   // between processes).
   std::atomic<unsigned> temp_counter{0};
+  // The contest lock's descriptor, held for the run (-1 = none).
+  int lock_fd = -1;
 };
 
 FilesState files;
@@ -100,6 +124,14 @@ bool SysWriteAll(int fd, const void* data, size_t size, int64_t offset) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     if (FaultHits(kFaultWrite)) return false;
+    if (size > 1 && FaultHits(kFaultShort)) {
+      const int err = errno;
+      const size_t half = size / 2;
+      const ssize_t n = offset >= 0 ? ::pwrite(fd, p, half, offset) : ::write(fd, p, half);
+      (void)n;
+      errno = err;
+      return false;
+    }
     ssize_t n = offset >= 0 ? ::pwrite(fd, p, size, offset) : ::write(fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -221,9 +253,49 @@ void CloseQuietly(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
+// Opens path without blocking and keeps it only when it is a regular file;
+// -1 with the DOS error left in code otherwise. st gets the file's state.
+int OpenRegular(const std::string& path, int flags, struct stat& st, int& code) {
+  int fd = SysOpen(path, flags | O_NONBLOCK);
+  if (fd < 0) {
+    code = OpenErrorCode(errno);
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    code = kErrAccessDenied;
+    return -1;
+  }
+  // Reads and writes of a regular file never block; the flag only had to
+  // keep the open itself from waiting.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The file a whole-file write must replace: path itself, or the final target
+// of the symbolic links it names (which need not exist yet).
+std::string FollowLinks(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) return path;
+    target[n] = '\0';
+    path = target[0] == '/' ? std::string(target) : DirectoryOf(path) + "/" + target;
+  }
+  return path;  // a loop: the rename below fails on it like any bad path
+}
+
 // Makes a new or renamed directory entry durable.
-bool SyncDirectory() {
-  int fd = SysOpen(DirectoryPath(), O_RDONLY | O_DIRECTORY);
+bool SyncDirectory(const std::string& directory = DirectoryPath()) {
+  int fd = SysOpen(directory, O_RDONLY | O_DIRECTORY);
   if (fd < 0) return false;
   bool ok = SysFsync(fd, false);
   int saved = errno;
@@ -287,6 +359,11 @@ void ClearFileFaults() {
   for (FaultSlot& slot : files.faults) slot = FaultSlot{};
 }
 
+void ReleaseContestLock() {
+  CloseQuietly(files.lock_fd);
+  files.lock_fd = -1;
+}
+
 }  // namespace detail
 
 // --- DOS file services ------------------------------------------------------
@@ -321,24 +398,29 @@ uint64_t FileSize(const std::string& name) {
 bool ReadWholeFile(const std::string& name, std::string& bytes) {
   bytes.clear();
   if (!ValidName(name)) return Fail(kErrPathNotFound);
-  int fd = SysOpen(PathOf(ResolveName(name)), O_RDONLY);
-  if (fd < 0) return Fail(OpenErrorCode(errno));
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  int code = 0;
+  int fd = OpenRegular(PathOf(ResolveName(name)), O_RDONLY, st, code);
+  if (fd < 0) return Fail(code);
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (size > kMaxFileBytes) {
     ::close(fd);
-    return Fail(kErrAccessDenied);
+    return Fail(kErrRead);
   }
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = SysRead(fd, buffer, sizeof buffer);
+  // What was there at open: a file that grows meanwhile adds nothing.
+  bytes.resize(static_cast<size_t>(size));
+  size_t have = 0;
+  while (have < bytes.size()) {
+    ssize_t n = SysRead(fd, bytes.data() + have, bytes.size() - have);
     if (n < 0) {
       ::close(fd);
       bytes.clear();
       return Fail(kErrRead);
     }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
+    if (n == 0) break;  // cut short meanwhile: what it still holds
+    have += static_cast<size_t>(n);
   }
+  bytes.resize(have);
   ::close(fd);
   return Succeed();
 }
@@ -350,34 +432,41 @@ bool ReadTextLines(const std::string& name, std::vector<std::string>& lines) {
   // A Ctrl-Z ends a DOS text file; what follows it is not text.
   size_t end = bytes.find('\x1A');
   if (end == std::string::npos) end = bytes.size();
+  // A line ends at LF, with a CR before it (CR LF) or, in a file whose first
+  // line end is LF CR, with the CR after it; any other CR is text.
+  const size_t first_lf = bytes.find('\n');
+  const bool lf_cr = first_lf != std::string::npos && first_lf + 1 < end && bytes[first_lf + 1] == '\r' &&
+                     (first_lf == 0 || bytes[first_lf - 1] != '\r');
   size_t start = 0;
   while (start < end) {
     size_t lf = bytes.find('\n', start);
     if (lf == std::string::npos || lf >= end) lf = end;
     size_t stop = lf;
-    if (stop > start && bytes[stop - 1] == '\r') --stop;
+    if (!lf_cr && stop > start && bytes[stop - 1] == '\r') --stop;
     lines.emplace_back(bytes, start, stop - start);
     start = lf + 1;
+    if (lf_cr && start < end && bytes[start] == '\r') ++start;
   }
   return Succeed();
 }
 
 bool ReplaceFile(const std::string& name, const std::string& bytes) {
   if (!ValidName(name)) return Fail(kErrPathNotFound);
-  const std::string target = ResolveName(name);
-  const std::string target_path = PathOf(target);
+  const std::string target_path = FollowLinks(PathOf(ResolveName(name)));
+  const std::string target_dir = DirectoryOf(target_path);
+  const std::string target = target_path.substr(target_path.rfind('/') + 1);
 
   // Keep the old file's permission bits on the new one.
   struct stat old_st;
   const bool had_old = ::stat(target_path.c_str(), &old_st) == 0;
-  if (had_old && S_ISDIR(old_st.st_mode)) return Fail(kErrAccessDenied);
+  if (had_old && !S_ISREG(old_st.st_mode)) return Fail(kErrAccessDenied);
 
   // A hidden name that no DOS mask of the programs would pick up.
   std::string temp_path;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     unsigned serial = files.temp_counter.fetch_add(1, std::memory_order_relaxed);
-    temp_path = PathOf("." + target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial));
+    temp_path = target_dir + "/." + target + kTempInfix + std::to_string(::getpid()) + "-" + std::to_string(serial);
     fd = SysOpen(temp_path, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -397,7 +486,7 @@ bool ReplaceFile(const std::string& name, const std::string& bytes) {
   if (!SysRename(temp_path, target_path)) return abandon(WriteErrorCode(errno));
   // The new file is in place; without the directory on disk a power cut could
   // still bring back the old one, so this is reported like any write failure.
-  if (!SyncDirectory()) return Fail(WriteErrorCode(errno));
+  if (!SyncDirectory(target_dir)) return Fail(WriteErrorCode(errno));
   return Succeed();
 }
 
@@ -415,12 +504,30 @@ bool WriteRecordAt(const std::string& name, uint64_t offset, const void* data, s
   if (offset > static_cast<uint64_t>(INT64_MAX) - size) return Fail(kErrWrite);
   const std::string on_disk = FindOnDisk(name);
   const bool created = on_disk.empty();
-  int fd = SysOpen(PathOf(created ? name : on_disk), O_WRONLY | O_CREAT);
-  if (fd < 0) return Fail(OpenErrorCode(errno));
+  struct stat st;
+  int code = 0;
+  int fd = OpenRegular(PathOf(created ? name : on_disk), O_RDWR | O_CREAT, st, code);
+  if (fd < 0) return Fail(code);
+  // What the write may spoil: the bytes it overwrites and the old end.
+  const uint64_t old_size = static_cast<uint64_t>(st.st_size);
+  std::string overwritten;
+  if (offset < old_size) {
+    overwritten.resize(static_cast<size_t>(std::min<uint64_t>(size, old_size - offset)));
+    const ssize_t n = ::pread(fd, overwritten.data(), overwritten.size(), static_cast<off_t>(offset));
+    overwritten.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  }
   if (!SysWriteAll(fd, data, size, static_cast<int64_t>(offset)) || !SysFsync(fd, true)) {
-    int code = WriteErrorCode(errno);
+    const int err = errno;
+    // Put the file back as it was, so the next reader finds whole records.
+    if (!overwritten.empty()) {
+      [[maybe_unused]] ssize_t n = ::pwrite(fd, overwritten.data(), overwritten.size(), static_cast<off_t>(offset));
+    }
+    if (offset + size > old_size) {
+      [[maybe_unused]] int r = ::ftruncate(fd, static_cast<off_t>(old_size));
+    }
+    ::fdatasync(fd);
     ::close(fd);
-    return Fail(code);
+    return Fail(WriteErrorCode(err));
   }
   if (::close(fd) != 0) return Fail(WriteErrorCode(errno));
   // A file created here must also survive a power cut as a directory entry.
@@ -485,6 +592,77 @@ uint32_t LargestFreeBlock() {
   // converter's 2500 records at up to 780 bytes each. Well below 2^31, as the
   // capacity arithmetic is 32-bit signed.
   return 2000000;
+}
+
+ContestLock LockContest(const std::string& contest, int& holder_pid) {
+  holder_pid = 0;
+  const std::string name = "." + contest + ".lock";
+  if (!ValidName(contest) || !ValidName(name)) {
+    Fail(kErrPathNotFound);
+    return ContestLock::kFailed;
+  }
+  detail::ReleaseContestLock();
+  struct stat st;
+  int code = 0;
+  const int fd = OpenRegular(PathOf(ResolveName(name)), O_RDWR | O_CREAT, st, code);
+  if (fd < 0) {
+    Fail(code);
+    return ContestLock::kFailed;
+  }
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    // The holder wrote its process number there.
+    char text[24] = {};
+    if (held && ::pread(fd, text, sizeof text - 1, 0) > 0) holder_pid = std::atoi(text);
+    ::close(fd);
+    Fail(kErrAccessDenied);
+    return held ? ContestLock::kHeldElsewhere : ContestLock::kFailed;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] ssize_t n = ::pwrite(fd, pid.data(), pid.size(), 0);
+  }
+  files.lock_fd = fd;
+  Succeed();
+  return ContestLock::kTaken;
+}
+
+int RemoveStaleTemporaryFiles() {
+  DIR* dir = ::opendir(DirectoryPath().c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> stale;
+  while (dirent* entry = ::readdir(dir)) {
+    // ".NAME.tmpPID-SERIAL", NAME not empty.
+    const std::string name = entry->d_name;
+    if (name.size() < 2 || name[0] != '.') continue;
+    const size_t infix = name.rfind(kTempInfix);
+    if (infix == std::string::npos || infix < 2) continue;
+    const std::string tail = name.substr(infix + std::strlen(kTempInfix));
+    const size_t dash = tail.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == tail.size() || dash > 9) continue;
+    if (tail.find_first_not_of("0123456789-") != std::string::npos || tail.find('-', dash + 1) != std::string::npos) {
+      continue;
+    }
+    const long pid = std::strtol(tail.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    // A process that is still there (or that we may not signal) may still
+    // be writing it.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    stale.push_back(name);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& name : stale) {
+    struct stat st;
+    if (::lstat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(PathOf(name).c_str()) == 0) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 std::string WorkingDirectory() {

@@ -7,8 +7,11 @@ namespace pc::detail {
 
 void SetWorkingDirectory(const std::string& path);  // "" = the process's current directory
 // The nth (1-based, counted from now) operation of a kind fails with errno err.
-// Kinds: "open", "read", "write", "fsync", "rename".
+// Kinds: "open", "read", "write", "fsync", "rename", and "short": that write
+// call writes only half of its bytes before failing.
 void InjectFileFault(const std::string& kind, int nth, int err);
 void ClearFileFaults();
+// Lets go of the contest lock (a new program in the same process, a test).
+void ReleaseContestLock();
 
 }  // namespace pc::detail

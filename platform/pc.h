@@ -157,7 +157,10 @@ void DelayMs(uint32_t ms);  // the screen keeps rendering and the timer running
 
 // ---------------------------------------------------------------------------
 // DOS-style files in the working directory. Names are matched without regard
-// to case; a new file is created under the name as given. Every function
+// to case; a new file is created under the name as given. Only regular files
+// are read or written (anything else is "access denied", and opening never
+// waits on a FIFO); a read takes at most 16 MiB ("read error" beyond). A
+// symbolic link is followed by every write. Every function
 // returns false on failure and leaves the DOS error number in LastIoError()
 // (2 not found, 3 path not found, 4 too many open files, 5 access denied,
 // 100 read error, 101 write error / disk full, 103 not open).
@@ -183,6 +186,15 @@ struct DirEntry {
 // mask ("*.PAR", "*.*", "TEST.?44"), case-insensitively, in directory order.
 std::vector<DirEntry> FindFiles(const std::string& mask);
 uint64_t FreeDiskSpace();
+// One program per contest: an exclusive lock on the hidden file ".NAME.lock",
+// held for the rest of the run and let go by the kernel however the program
+// ends. kHeldElsewhere gives the holder's process number (0 when unknown);
+// kFailed leaves the DOS error (a folder that cannot be written).
+enum class ContestLock { kTaken, kHeldElsewhere, kFailed };
+ContestLock LockContest(const std::string& contest, int& holder_pid);
+// Removes the temporary files of whole-file writes left by programs that
+// died before the rename; returns how many.
+int RemoveStaleTemporaryFiles();
 uint32_t LargestFreeBlock();   // large enough that every capacity reaches its bound
 std::string WorkingDirectory();
 

@@ -1,12 +1,15 @@
 // DOS-style files: case-insensitive names, text lines, whole-file replacement
 // that survives failures, record writes, masks and DOS error numbers.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -96,6 +99,8 @@ TEST_F(FilesTest, TextLinesReadBothLineEndsAndWriteCrLf) {
       {"", {}},
       {"a\r\nb\r\n\x1A", {"a", "b"}},  // DOS end-of-file mark
       {"a\rb\n", {"a\rb"}},             // a lone CR is text
+      {"a\n\rb\n\r", {"a", "b"}},        // LF CR, as some old editors wrote it
+      {"a\n\r\n\rb", {"a", "", "b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -248,6 +253,164 @@ TEST_F(FilesTest, ReplaceKeepsPermissionsAndDiskFiguresAreSane) {
   // Every capacity reaches its bound: 2000 contacts, 9000 database records.
   EXPECT_GE((static_cast<int32_t>(pc::LargestFreeBlock()) - 50000) / 58, 2000);
   EXPECT_GE(pc::LargestFreeBlock() / 16, 9000u);
+}
+
+// Opening a FIFO would wait for a writer for ever, and a device could be
+// read without end: only regular files are files.
+TEST_F(FilesTest, OnlyRegularFilesAreReadOrWrittenAndNothingWaits) {
+  ASSERT_EQ(mkfifo((dir_ + "/TEST.PAR").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir_ + "/TEST.144").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (dir_ + "/TEST.432").c_str()), 0);
+  for (const char* name : {"test.par", "TEST.144", "TEST.432"}) {
+    SCOPED_TRACE(name);
+    std::string bytes;
+    std::vector<std::string> lines;
+    EXPECT_FALSE(pc::ReadWholeFile(name, bytes));
+    EXPECT_EQ(pc::LastIoError(), 5);
+    EXPECT_FALSE(pc::ReadTextLines(name, lines));
+    EXPECT_EQ(pc::LastIoError(), 5);
+    EXPECT_FALSE(pc::WriteRecordAt(name, 0, "REC", 3));
+    EXPECT_EQ(pc::LastIoError(), 5);
+    EXPECT_FALSE(pc::ReplaceFile(name, "new"));
+    EXPECT_EQ(pc::LastIoError(), 5);
+  }
+  struct stat st;
+  ASSERT_EQ(lstat((dir_ + "/TEST.PAR").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"TEST.144", "TEST.432", "TEST.PAR"}));
+
+  // A file far larger than any of the programs' is refused, not swallowed.
+  const int fd = open((dir_ + "/HUGE.144").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, (off_t{16} << 20) + 1), 0);
+  close(fd);
+  std::string bytes;
+  EXPECT_FALSE(pc::ReadWholeFile("HUGE.144", bytes));
+  EXPECT_EQ(pc::LastIoError(), 100);
+  EXPECT_TRUE(bytes.empty());
+}
+
+// A disk that fills up in the middle of a record must not leave part of it:
+// the next reader would find a size that is no multiple of the record.
+TEST_F(FilesTest, AFailedRecordWriteLeavesTheFileAsItWas) {
+  const std::string old_file = std::string(58, 'A') + std::string(58, 'B');
+  struct Case {
+    const char* kind;
+    uint64_t offset;
+  };
+  const Case cases[] = {{"short", 116}, {"short", 58}, {"short", 87}, {"write", 116}, {"fsync", 116}, {"fsync", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.offset));
+    Put("TEST.144", old_file);
+    pc::detail::InjectFileFault(c.kind, 1, ENOSPC);
+    EXPECT_FALSE(pc::WriteRecordAt("TEST.144", c.offset, std::string(58, 'C').data(), 58));
+    pc::detail::ClearFileFaults();
+    EXPECT_EQ(pc::LastIoError(), 101);
+    EXPECT_EQ(Get("TEST.144"), old_file);
+  }
+  // A file the failed write created is left empty, never torn.
+  pc::detail::InjectFileFault("short", 1, ENOSPC);
+  EXPECT_FALSE(pc::WriteRecordAt("TEST.432", 0, std::string(58, 'C').data(), 58));
+  pc::detail::ClearFileFaults();
+  EXPECT_EQ(Get("TEST.432"), "");
+}
+
+// Both kinds of write go through a link: the link stays, its target changes,
+// in the target's own directory.
+TEST_F(FilesTest, LinksAreFollowedByRecordAndWholeFileWrites) {
+  ASSERT_EQ(mkdir((dir_ + "/store").c_str(), 0755), 0);
+  Put("store/REAL.144", "AAAA");
+  ASSERT_EQ(symlink("store/REAL.144", (dir_ + "/TEST.144").c_str()), 0);
+  ASSERT_EQ(symlink((dir_ + "/store/NEW.PAR").c_str(), (dir_ + "/TEST.PAR").c_str()), 0);  // dangling, absolute
+
+  ASSERT_TRUE(pc::WriteRecordAt("test.144", 4, "BBBB", 4));
+  EXPECT_EQ(Get("store/REAL.144"), "AAAABBBB");
+  ASSERT_TRUE(pc::ReplaceFile("TEST.144", "CCCCDDDD"));
+  ASSERT_TRUE(pc::ReplaceFile("TEST.PAR", "contest"));
+  for (const char* link : {"TEST.144", "TEST.PAR"}) {
+    struct stat st;
+    ASSERT_EQ(lstat((dir_ + "/" + link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
+  EXPECT_EQ(Get("store/REAL.144"), "CCCCDDDD");
+  EXPECT_EQ(Get("store/NEW.PAR"), "contest");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"TEST.144", "TEST.PAR", "store"}));
+  std::vector<std::string> stored;
+  for (const pc::DirEntry& e : pc::FindFiles("*")) stored.push_back(e.name);
+  EXPECT_EQ(std::count_if(stored.begin(), stored.end(), [](const std::string& n) { return n[0] == '.'; }), 0);
+}
+
+pid_t DeadPid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(FilesTest, StaleTemporariesOfDeadProgramsAreRemoved) {
+  const std::string dead = std::to_string(DeadPid());
+  const std::string alive = std::to_string(getppid());
+  const std::string mine = std::to_string(getpid());
+  const std::vector<std::string> kept = {
+      ".TEST.PAR.tmp" + alive + "-0",  // its program is still writing it
+      ".TEST.PAR.tmp" + mine + "-2",   // ours
+      "TEST.PAR.tmp" + dead + "-0",    // not of our naming: not hidden
+      ".TEST.PAR.tmp" + dead,          // nor without a serial
+      ".TEST.PAR.tmpX" + dead + "-1",
+      ".TEST.lock",
+      "TEST.PAR",
+  };
+  for (const std::string& name : kept) Put(name, "x");
+  Put(".TEST.PAR.tmp" + dead + "-0", "half");
+  Put(".TEST.144.tmp" + dead + "-17", "half");
+  ASSERT_EQ(mkdir((dir_ + "/.DIR.tmp" + dead + "-3").c_str(), 0755), 0);
+
+  EXPECT_EQ(pc::RemoveStaleTemporaryFiles(), 2);
+  std::vector<std::string> want = kept;
+  want.push_back(".DIR.tmp" + dead + "-3");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(Names(), want);
+}
+
+// What another program sees of the lock: run in a child process.
+int LockInChild(const std::string& contest, int& holder) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    int pid = 0;
+    const int result = static_cast<int>(pc::LockContest(contest, pid));
+    [[maybe_unused]] ssize_t n = write(fds[1], &pid, sizeof pid);
+    _exit(result);
+  }
+  close(fds[1]);
+  holder = -1;
+  [[maybe_unused]] ssize_t n = read(fds[0], &holder, sizeof holder);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FilesTest, OneProgramHoldsAContestUntilItEnds) {
+  int holder = -1;
+  ASSERT_EQ(pc::LockContest("TEST", holder), pc::ContestLock::kTaken);
+  EXPECT_EQ(Get(".TEST.lock"), std::to_string(getpid()) + "\n");
+
+  EXPECT_EQ(LockInChild("TEST", holder), static_cast<int>(pc::ContestLock::kHeldElsewhere));
+  EXPECT_EQ(holder, getpid());
+  EXPECT_EQ(LockInChild("OTHER", holder), static_cast<int>(pc::ContestLock::kTaken));
+  // The child that held OTHER is gone: so is its lock.
+  EXPECT_EQ(LockInChild("OTHER", holder), static_cast<int>(pc::ContestLock::kTaken));
+
+  pc::detail::ReleaseContestLock();
+  EXPECT_EQ(LockInChild("TEST", holder), static_cast<int>(pc::ContestLock::kTaken));
+
+  pc::detail::InjectFileFault("open", 1, EROFS);
+  EXPECT_EQ(pc::LockContest("TEST", holder), pc::ContestLock::kFailed);
+  EXPECT_EQ(pc::LastIoError(), 5);
+  pc::detail::ClearFileFaults();
+  pc::detail::ReleaseContestLock();
 }
 
 }  // namespace
