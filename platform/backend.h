@@ -22,6 +22,9 @@ class PortDevice {
   virtual void WriteLines(uint8_t value) = 0;
   // Put every keying line into its released state (also used on every exit).
   virtual void Release() = 0;
+  // The device stopped answering (a USB adapter unplugged): writes reach no
+  // line until it is back.
+  virtual bool Lost() const { return false; }
   virtual std::string Describe() const = 0;
 };
 
@@ -56,6 +59,7 @@ void InstallBackend(Backend* backend);  // not owned; nullptr restores the inert
 void ResetMachine(const std::vector<uint16_t>& serial_bases, const std::vector<uint16_t>& parallel_bases);
 void RunTimerInterrupt();                 // one fast tick: vector 08h under the interrupt lock
 bool TerminationRequested();
+bool HasTerminationHandler();                // async-signal-safe
 void RequestTermination(int signal_number);  // async-signal-safe
 void RunTerminationIfRequested();            // foreground, at wait points
 void RunCleanupHooks();                      // once; async-signal-safe enough for fatal signals

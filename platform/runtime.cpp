@@ -90,6 +90,8 @@ void RunError(int code, const std::string& place, const std::string& file) {
 
 namespace detail {
 
+bool HasTerminationHandler() { return runtime.termination_handler.load(std::memory_order_relaxed) != nullptr; }
+
 bool TerminationRequested() { return runtime.pending_signal.load(std::memory_order_relaxed) != 0; }
 
 void RequestTermination(int signal_number) {

@@ -28,6 +28,40 @@ void ReleaseDevicesNow();
 // select-in set (those three are inverted at the connector).
 uint8_t ReleasedLines(char kind, uint8_t value);
 
+// One sim: log line, formatted without allocating (signal handlers, the
+// watchdog).
+void WriteSimLine(int fd, uint64_t ticks, char kind, int n, uint8_t value);
+
+// The descriptors behind the open keying devices, for the watchdog, which
+// keeps copies of them and releases the lines through them alone once this
+// process is gone (async-signal-safe: ioctls, a write, a shared page).
+struct KeyingDescriptor {
+  int fd;
+  char kind;  // 'C' or 'L'
+  int n;      // port number
+  int slot;   // 0..6: COM1..4, LPT1..3
+  enum Type { kSerial, kParallel, kSim } type;
+};
+std::vector<KeyingDescriptor> KeyingDescriptors();
+void ReleaseThroughDescriptor(const KeyingDescriptor& port);
+
+// Foreground, at wait points: tries, at most once a second each, to reopen
+// the lost serial devices; a device that is back has its lines released.
+void ServiceDevices(int64_t now_ns);
+// The system calls behind a serial device, replaced by tests (null = real).
+struct SerialCalls {
+  int (*open)(const char* path, int flags);
+  int (*modem_ioctl)(int fd, unsigned long request, int* bits);  // TIOCMGET/TIOCMSET/TIOCMBIC/TIOCEXCL
+};
+void SetSerialCallsForTest(const SerialCalls* calls);
+
+// The watchdog: a child process forked after OpenDevices (and before any
+// other thread starts) that waits until this process is gone and then
+// releases every keying device through its own copies of the descriptors.
+// StopWatchdog, on an orderly end, lets it go without touching anything.
+void StartWatchdog();
+void StopWatchdog();
+
 // The speaker, chosen by QUOKALOG_AUDIO (alsa | none | wav:PATH). False, with a
 // message, only when a wav: path cannot be written; an audio device that does
 // not open leaves the program silent.

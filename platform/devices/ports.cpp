@@ -12,7 +12,9 @@
 //   sim:PATH a text log of every register write (format at SimDevice).
 // A device that cannot be opened is not present; the reason is kept for the
 // report. Before the devices are opened (--help) the report only checks what
-// would be opened. The port table is filled by the foreground before the
+// would be opened. A serial device that stops answering (a USB adapter
+// unplugged) is lost: writes go nowhere, and ServiceDevices reopens the same
+// device, by the stable name it was found under, once it is back. The port table is filled by the foreground before the
 // timer starts and emptied after it stops; in between the tick and a
 // fatal-signal handler only call WriteLines/Release, which touch nothing but
 // open descriptors.
@@ -20,6 +22,7 @@
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -29,8 +32,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/devices/devices.h"
+#include "platform/pc.h"
 
 namespace pc::detail {
 namespace {
@@ -46,6 +51,34 @@ constexpr uint16_t kParallelBases[kParallelPorts] = {0x378, 0x278, 0x3BC};
 constexpr uint8_t kParallelReleasedBits = 0x0B;
 constexpr uint8_t kSerialKeyingBits = 0x0B;  // DTR, RTS and OUT2 cleared on release
 
+// Seconds between tries to reopen a lost device.
+constexpr int64_t kReopenIntervalNs = 1000000000;
+
+// What the watchdog process must know after this one is gone: the time and
+// what each device's lines were last told. A MAP_SHARED page made before the
+// watchdog forks; until then (and in tests) a plain in-process copy.
+struct SharedLines {
+  std::atomic<uint64_t> fast_ticks{0};
+  std::atomic<int> asked[7];   // register value last written (-1 = none yet)
+  std::atomic<int> logged[7];  // sim: the value its log shows last (-1 = none)
+  SharedLines() {
+    for (auto& v : asked) v.store(-1, std::memory_order_relaxed);
+    for (auto& v : logged) v.store(-1, std::memory_order_relaxed);
+  }
+};
+
+SharedLines local_lines;
+std::atomic<SharedLines*> shared_lines{&local_lines};
+
+SharedLines& Lines() { return *shared_lines.load(std::memory_order_relaxed); }
+
+// The calls a serial device makes, replaceable by a test.
+int RealSerialOpen(const char* path, int flags) { return ::open(path, flags); }
+int RealModemIoctl(int fd, unsigned long request, int* bits) { return ::ioctl(fd, request, bits); }
+const SerialCalls kRealSerialCalls{RealSerialOpen, RealModemIoctl};
+std::atomic<const SerialCalls*> serial_calls{&kRealSerialCalls};
+const SerialCalls& Serial() { return *serial_calls.load(std::memory_order_relaxed); }
+
 // errno text as a std::string (strerror is not thread-safe).
 std::string ErrnoText(int err) {
   char buffer[128];
@@ -54,57 +87,100 @@ std::string ErrnoText(int err) {
 
 // --- Serial -----------------------------------------------------------------
 
-class SerialDevice : public PortDevice {
- public:
-  SerialDevice(int fd, std::string path, std::string source)
-      : fd_(fd), path_(std::move(path)), source_(std::move(source)) {}
-  ~SerialDevice() override {
-    Release();
-    ::close(fd_);  // HUPCL: the kernel drops DTR and RTS here as well
-  }
-
-  void WriteLines(uint8_t value) override {
-    int bits = 0;
-    if (::ioctl(fd_, TIOCMGET, &bits) != 0) return;  // unplugged: nothing to key
-    bits = (value & 0x01) ? (bits | TIOCM_DTR) : (bits & ~TIOCM_DTR);
-    bits = (value & 0x02) ? (bits | TIOCM_RTS) : (bits & ~TIOCM_RTS);
-    ::ioctl(fd_, TIOCMSET, &bits);
-  }
-  void Release() override {
-    int bits = TIOCM_DTR | TIOCM_RTS;
-    ::ioctl(fd_, TIOCMBIC, &bits);
-  }
-  std::string Describe() const override { return path_ + " (" + source_ + ")"; }
-
- private:
-  int fd_;
-  std::string path_;
-  std::string source_;
-};
-
-// Opens a serial device with both lines down; on failure returns null and
-// sets reason.
-std::unique_ptr<PortDevice> OpenSerial(const std::string& path, const std::string& source, std::string& reason) {
-  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    reason = ErrnoText(errno);
-    return nullptr;
-  }
+// Clears DTR and RTS of an open port and makes the kernel drop them when it
+// closes; false when the port has no modem lines.
+bool PrepareSerial(int fd) {
   int bits = TIOCM_DTR | TIOCM_RTS;
-  if (::ioctl(fd, TIOCMBIC, &bits) != 0) {
-    reason = "not a serial port: " + ErrnoText(errno);
-    ::close(fd);
-    return nullptr;
-  }
+  if (Serial().modem_ioctl(fd, TIOCMBIC, &bits) != 0) return false;
   // Exclusive: another program opening the port would raise DTR and RTS
   // (the kernel does on every open) and key this transmitter.
-  ::ioctl(fd, TIOCEXCL);
+  Serial().modem_ioctl(fd, TIOCEXCL, nullptr);
   termios tio;
   if (::tcgetattr(fd, &tio) == 0) {
     tio.c_cflag |= HUPCL;
     ::tcsetattr(fd, TCSANOW, &tio);
   }
-  return std::make_unique<SerialDevice>(fd, path, source);
+  return true;
+}
+
+int OpenSerialFd(const std::string& path) {
+  return Serial().open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+class SerialDevice : public PortDevice {
+ public:
+  SerialDevice(int fd, std::string path, std::string reopen_path, std::string source)
+      : fd_(fd), path_(std::move(path)), reopen_path_(std::move(reopen_path)), source_(std::move(source)) {}
+  ~SerialDevice() override {
+    Release();
+    ::close(fd_.load());  // HUPCL: the kernel drops DTR and RTS here as well
+  }
+
+  void WriteLines(uint8_t value) override {
+    if (lost_.load(std::memory_order_relaxed)) return;  // unplugged: nothing to key
+    const int fd = fd_.load(std::memory_order_relaxed);
+    int bits = 0;
+    if (Serial().modem_ioctl(fd, TIOCMGET, &bits) != 0) return Lose();
+    bits = (value & 0x01) ? (bits | TIOCM_DTR) : (bits & ~TIOCM_DTR);
+    bits = (value & 0x02) ? (bits | TIOCM_RTS) : (bits & ~TIOCM_RTS);
+    if (Serial().modem_ioctl(fd, TIOCMSET, &bits) != 0) Lose();
+  }
+  void Release() override {
+    if (lost_.load(std::memory_order_relaxed)) return;
+    int bits = TIOCM_DTR | TIOCM_RTS;
+    if (Serial().modem_ioctl(fd_.load(std::memory_order_relaxed), TIOCMBIC, &bits) != 0) Lose();
+  }
+  bool Lost() const override { return lost_.load(std::memory_order_relaxed); }
+  std::string Describe() const override { return path_ + " (" + source_ + ")" + (Lost() ? " lost" : ""); }
+  int Descriptor() const { return fd_.load(std::memory_order_relaxed); }
+
+  // Foreground: when the device is back, opens it again with its lines
+  // released. True once it answers again.
+  bool TryReopen() {
+    if (!Lost()) return true;
+    const int fd = OpenSerialFd(reopen_path_);
+    if (fd < 0) return false;
+    if (!PrepareSerial(fd)) {
+      ::close(fd);
+      return false;
+    }
+    int old;
+    {
+      // The tick writes the lines under the same lock: it sees the old
+      // descriptor or the new one, never a closed one.
+      InterruptsOff off;
+      old = fd_.exchange(fd, std::memory_order_relaxed);
+      lost_.store(false, std::memory_order_relaxed);
+    }
+    ::close(old);
+    return true;
+  }
+
+ private:
+  void Lose() { lost_.store(true, std::memory_order_relaxed); }
+
+  std::atomic<int> fd_;
+  std::atomic<bool> lost_{false};
+  std::string path_;
+  std::string reopen_path_;  // the stable name: a by-id link follows the adapter to its new node
+  std::string source_;
+};
+
+// Opens a serial device with both lines down; on failure returns null and
+// sets reason.
+std::unique_ptr<SerialDevice> OpenSerial(const std::string& path, const std::string& reopen_path,
+                                         const std::string& source, std::string& reason) {
+  int fd = OpenSerialFd(path);
+  if (fd < 0) {
+    reason = ErrnoText(errno);
+    return nullptr;
+  }
+  if (!PrepareSerial(fd)) {
+    reason = "not a serial port: " + ErrnoText(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<SerialDevice>(fd, path, reopen_path, source);
 }
 
 // --- Parallel ---------------------------------------------------------------
@@ -113,6 +189,7 @@ class ParallelDevice : public PortDevice {
  public:
   ParallelDevice(int fd, uint8_t control, std::string path, std::string source)
       : fd_(fd), control_(control), path_(std::move(path)), source_(std::move(source)) {}
+  int Descriptor() const { return fd_; }
   ~ParallelDevice() override {
     Release();
     ::ioctl(fd_, PPRELEASE);
@@ -136,7 +213,7 @@ class ParallelDevice : public PortDevice {
   std::string source_;
 };
 
-std::unique_ptr<PortDevice> OpenParallel(const std::string& path, const std::string& source, std::string& reason) {
+std::unique_ptr<ParallelDevice> OpenParallel(const std::string& path, const std::string& source, std::string& reason) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     reason = ErrnoText(errno);
@@ -156,14 +233,15 @@ std::unique_ptr<PortDevice> OpenParallel(const std::string& path, const std::str
 
 // --- Simulated ----------------------------------------------------------------
 
-// Log line, one per register write, flushed by a single write(2):
+// Log line, one per change of the register, flushed by a single write(2):
 //   "<fast ticks> <C|L><n> <value as two upper-case hex digits>\n"
 // e.g. "1234 C1 01" = at fast tick 1234, COM1's register became 01h (DTR on).
-// Release logs the released register value like any other write.
+// The first line is the state at open; a write of the value the log already
+// shows adds nothing, so a release of released lines is not repeated.
 class SimDevice : public PortDevice {
  public:
-  SimDevice(int fd, char kind, int n, std::string path, std::string source)
-      : fd_(fd), kind_(kind), n_(n), path_(std::move(path)), source_(std::move(source)) {}
+  SimDevice(int fd, char kind, int n, int slot, std::string path, std::string source)
+      : fd_(fd), kind_(kind), n_(n), slot_(slot), path_(std::move(path)), source_(std::move(source)) {}
   ~SimDevice() override {
     Release();
     ::close(fd_);
@@ -171,54 +249,37 @@ class SimDevice : public PortDevice {
 
   void WriteLines(uint8_t value) override {
     register_.store(value, std::memory_order_relaxed);
-    Log(value);
+    SharedLines& lines = Lines();
+    lines.asked[slot_].store(value, std::memory_order_relaxed);
+    if (lines.logged[slot_].load(std::memory_order_relaxed) == value) return;
+    WriteSimLine(fd_, lines.fast_ticks.load(std::memory_order_relaxed), kind_, n_, value);
+    lines.logged[slot_].store(value, std::memory_order_relaxed);
   }
   void Release() override {
     WriteLines(ReleasedLines(kind_, register_.load(std::memory_order_relaxed)));
   }
   std::string Describe() const override { return "sim:" + path_ + " (" + source_ + ")"; }
+  int Descriptor() const { return fd_; }
 
  private:
-  // Formats by hand: Release may run in a fatal-signal handler.
-  void Log(uint8_t value) {
-    char line[48];
-    char digits[24];
-    int len = 0;
-    uint64_t ticks = FastTicksSeen();
-    int nd = 0;
-    do {
-      digits[nd++] = static_cast<char>('0' + ticks % 10);
-      ticks /= 10;
-    } while (ticks != 0);
-    while (nd > 0) line[len++] = digits[--nd];
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    line[len++] = ' ';
-    line[len++] = kind_;
-    line[len++] = static_cast<char>('0' + n_);
-    line[len++] = ' ';
-    line[len++] = kHex[value >> 4];
-    line[len++] = kHex[value & 15];
-    line[len++] = '\n';
-    ssize_t ignored = ::write(fd_, line, static_cast<size_t>(len));
-    (void)ignored;
-  }
-
   int fd_;
   char kind_;
   int n_;
+  int slot_;
   std::atomic<uint8_t> register_{0};
   std::string path_;
   std::string source_;
 };
 
-std::unique_ptr<PortDevice> OpenSim(const std::string& path, char kind, int n, const std::string& source,
+std::unique_ptr<PortDevice> OpenSim(const std::string& path, char kind, int n, int slot, const std::string& source,
                                     std::string& reason) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     reason = ErrnoText(errno);
     return nullptr;
   }
-  return std::make_unique<SimDevice>(fd, kind, n, path, source);
+  Lines().logged[slot].store(-1, std::memory_order_relaxed);
+  return std::make_unique<SimDevice>(fd, kind, n, slot, path, source);
 }
 
 // --- The port table -----------------------------------------------------------
@@ -228,6 +289,11 @@ struct PortSlot {
   std::string source;  // how it was chosen: the variable's name or "found"
   std::string reason;  // why it is not present
   std::unique_ptr<PortDevice> device;
+  // What the device is, for the watchdog and for reopening.
+  KeyingDescriptor::Type type = KeyingDescriptor::kSim;
+  SerialDevice* serial = nullptr;
+  int fd = -1;
+  int64_t last_reopen_ns = 0;
 };
 
 struct DevicesState {
@@ -239,8 +305,6 @@ struct DevicesState {
   // Set between OpenDevices and CloseDevices; before that the report only
   // looks at what would be opened.
   bool opened = false;
-  // Fast ticks counted by the timer, the time stamp of sim: logs.
-  std::atomic<uint64_t> fast_ticks{0};
 };
 
 DevicesState devices;
@@ -295,6 +359,8 @@ std::string Resolve(const std::string& path) {
 struct Candidate {
   std::string path;
   std::string source;
+  // The name to reopen a lost device by ("" = path): a by-id link.
+  std::string stable_path;
   // A ttyS entry exists for every possible UART: it counts only when it opens
   // and its modem lines answer; otherwise it takes no port.
   bool only_if_real = false;
@@ -311,7 +377,7 @@ std::vector<Candidate> DiscoverSerial() {
   std::sort(by_id.begin(), by_id.end());
   for (const std::string& name : by_id) {
     std::string path = Resolve("/dev/serial/by-id/" + name);
-    if (!taken(path)) found.push_back({path, "found as /dev/serial/by-id/" + name});
+    if (!taken(path)) found.push_back({path, "found as /dev/serial/by-id/" + name, "/dev/serial/by-id/" + name});
   }
   for (const char* prefix : {"ttyUSB", "ttyACM"}) {
     for (const std::string& path : NumberedNodes("/dev", prefix)) {
@@ -319,7 +385,7 @@ std::vector<Candidate> DiscoverSerial() {
     }
   }
   for (const std::string& path : NumberedNodes("/dev", "ttyS")) {
-    if (!taken(path)) found.push_back({path, "found", true});
+    if (!taken(path)) found.push_back({path, "found", "", true});
   }
   return found;
 }
@@ -347,11 +413,22 @@ bool OpenSlot(int index, const Candidate& candidate) {
   const bool serial = index < kSerialPorts;
   const int n = serial ? index + 1 : index - kSerialPorts + 1;
   if (slot.path.compare(0, 4, "sim:") == 0) {
-    slot.device = OpenSim(slot.path.substr(4), serial ? 'C' : 'L', n, slot.source, slot.reason);
+    auto sim = OpenSim(slot.path.substr(4), serial ? 'C' : 'L', n, index, slot.source, slot.reason);
+    if (sim) slot.fd = static_cast<SimDevice*>(sim.get())->Descriptor();
+    slot.type = KeyingDescriptor::kSim;
+    slot.device = std::move(sim);
   } else if (serial) {
-    slot.device = OpenSerial(slot.path, slot.source, slot.reason);
+    auto device = OpenSerial(slot.path, candidate.stable_path.empty() ? slot.path : candidate.stable_path,
+                             slot.source, slot.reason);
+    slot.serial = device.get();
+    if (device) slot.fd = device->Descriptor();
+    slot.type = KeyingDescriptor::kSerial;
+    slot.device = std::move(device);
   } else {
-    slot.device = OpenParallel(slot.path, slot.source, slot.reason);
+    auto device = OpenParallel(slot.path, slot.source, slot.reason);
+    if (device) slot.fd = static_cast<ParallelDevice*>(device.get())->Descriptor();
+    slot.type = KeyingDescriptor::kParallel;
+    slot.device = std::move(device);
   }
   if (!slot.device && candidate.only_if_real) {
     slot = PortSlot{};
@@ -372,7 +449,7 @@ void AssignKind(int first, int count, std::vector<Candidate> (*discover)(), Plac
   if (AnyVariableSet(first, count)) {
     for (int i = first; i < first + count; ++i) {
       const char* value = std::getenv(VariableName(i).c_str());
-      if (value != nullptr) place(i, Candidate{value, VariableName(i)});
+      if (value != nullptr) place(i, Candidate{value, VariableName(i), ""});
     }
     return;
   }
@@ -417,6 +494,15 @@ bool DescribeUnopened(const Candidate& candidate, std::string& line) {
 
 void OpenDevices() {
   CloseDevices();
+  // Once per process, before the watchdog forks: the page it shares.
+  if (shared_lines.load(std::memory_order_relaxed) == &local_lines) {
+    void* page = ::mmap(nullptr, sizeof(SharedLines), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page != MAP_FAILED) {
+      auto* lines = new (page) SharedLines();
+      lines->fast_ticks.store(local_lines.fast_ticks.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      shared_lines.store(lines, std::memory_order_relaxed);
+    }
+  }
   AssignKind(0, kSerialPorts, DiscoverSerial, OpenSlot);
   AssignKind(kSerialPorts, kParallelPorts, DiscoverParallel, OpenSlot);
   devices.opened = true;
@@ -475,9 +561,85 @@ uint8_t ReleasedLines(char kind, uint8_t value) {
                      : static_cast<uint8_t>(value | kParallelReleasedBits);
 }
 
-void CountFastTick() { devices.fast_ticks.fetch_add(1, std::memory_order_relaxed); }
+void CountFastTick() { Lines().fast_ticks.fetch_add(1, std::memory_order_relaxed); }
 
-uint64_t FastTicksSeen() { return devices.fast_ticks.load(std::memory_order_relaxed); }
+uint64_t FastTicksSeen() { return Lines().fast_ticks.load(std::memory_order_relaxed); }
+
+void WriteSimLine(int fd, uint64_t ticks, char kind, int n, uint8_t value) {
+  // Formatted by hand: a fatal-signal handler and the watchdog write these.
+  char line[48];
+  char digits[24];
+  int len = 0;
+  int nd = 0;
+  do {
+    digits[nd++] = static_cast<char>('0' + ticks % 10);
+    ticks /= 10;
+  } while (ticks != 0);
+  while (nd > 0) line[len++] = digits[--nd];
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  line[len++] = ' ';
+  line[len++] = kind;
+  line[len++] = static_cast<char>('0' + n);
+  line[len++] = ' ';
+  line[len++] = kHex[value >> 4];
+  line[len++] = kHex[value & 15];
+  line[len++] = '\n';
+  [[maybe_unused]] ssize_t written = ::write(fd, line, static_cast<size_t>(len));
+}
+
+std::vector<KeyingDescriptor> KeyingDescriptors() {
+  std::vector<KeyingDescriptor> list;
+  for (int i = 0; i < kSerialPorts + kParallelPorts; ++i) {
+    const PortSlot& slot = devices.slots[i];
+    if (!slot.device || slot.fd < 0) continue;
+    const bool serial = i < kSerialPorts;
+    list.push_back({slot.fd, serial ? 'C' : 'L', serial ? i + 1 : i - kSerialPorts + 1, i, slot.type});
+  }
+  return list;
+}
+
+void ReleaseThroughDescriptor(const KeyingDescriptor& port) {
+  switch (port.type) {
+    case KeyingDescriptor::kSerial: {
+      int bits = TIOCM_DTR | TIOCM_RTS;
+      ::ioctl(port.fd, TIOCMBIC, &bits);
+      break;
+    }
+    case KeyingDescriptor::kParallel: {
+      unsigned char control = 0;
+      if (::ioctl(port.fd, PPRCONTROL, &control) != 0) control = 0;
+      control = ReleasedLines('L', control);
+      ::ioctl(port.fd, PPWCONTROL, &control);
+      break;
+    }
+    case KeyingDescriptor::kSim: {
+      // The write that was cut short may have reached the log or not: what
+      // was asked for counts as well as what the log shows.
+      SharedLines& lines = Lines();
+      const int asked = lines.asked[port.slot].load(std::memory_order_relaxed);
+      const int logged = lines.logged[port.slot].load(std::memory_order_relaxed);
+      const uint8_t released = ReleasedLines(port.kind, static_cast<uint8_t>(asked < 0 ? 0 : asked));
+      if (asked < 0 && logged < 0) break;
+      if (asked == released && logged == released) break;
+      WriteSimLine(port.fd, lines.fast_ticks.load(std::memory_order_relaxed), port.kind, port.n, released);
+      lines.logged[port.slot].store(released, std::memory_order_relaxed);
+      break;
+    }
+  }
+}
+
+void ServiceDevices(int64_t now_ns) {
+  for (PortSlot& slot : devices.slots) {
+    if (slot.serial == nullptr || !slot.serial->Lost()) continue;
+    if (slot.last_reopen_ns != 0 && now_ns - slot.last_reopen_ns < kReopenIntervalNs) continue;
+    slot.last_reopen_ns = now_ns;
+    if (slot.serial->TryReopen()) slot.fd = slot.serial->Descriptor();
+  }
+}
+
+void SetSerialCallsForTest(const SerialCalls* calls) {
+  serial_calls.store(calls != nullptr ? calls : &kRealSerialCalls, std::memory_order_relaxed);
+}
 
 }  // namespace pc::detail
 

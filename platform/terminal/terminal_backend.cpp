@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -96,11 +97,21 @@ termios saved_for_signal{};
 alignas(16) char alt_stack[64 * 1024];
 
 // Ends that cannot be orderly: release the lines, restore the terminal, then
-// the default action. SIGQUIT is among them (its default dumps core).
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// the default action. That is every signal whose default ends the process,
+// apart from the three run as a quit and the two ignored below.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,   SIGQUIT, SIGTRAP,
+                                 SIGSYS,  SIGXCPU,   SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF,
+                                 SIGIO,   SIGPWR,    SIGSTKFLT};
 // Ends asked for from outside, run as an orderly quit. Ctrl-C is a key in raw
 // mode, so SIGINT only comes from kill; it is treated like SIGTERM.
 constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// A write to a closed terminal and a write beyond the file size limit then
+// fail with an error, which takes the ordinary error path.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+// Dispositions as the program found them, put back at the end.
+struct sigaction saved_fatal[std::size(kFatalSignals)];
+struct sigaction saved_realtime[64];
+struct sigaction saved_ignored[std::size(kIgnoredSignals)];
 
 int64_t NowNs() { return TimerThread::MonotonicNs(); }
 
@@ -129,6 +140,15 @@ void RestoreTerminalNow() {
 
 void OnTermination(int signal_number) {
   const int saved_errno = errno;
+  // Before the program can end in order (start-up: the files are being
+  // read, nothing is held only in memory) a termination ends it at once,
+  // whatever it is waiting in.
+  if (!detail::HasTerminationHandler()) {
+    detail::ReleaseDevicesNow();
+    detail::RunCleanupHooks();
+    RestoreTerminalNow();
+    _exit(128 + signal_number);
+  }
   detail::RequestTermination(signal_number);
   Wake();
   errno = saved_errno;
@@ -171,7 +191,13 @@ void InstallSignals() {
   sigaction(SIGWINCH, &action, nullptr);
   action.sa_handler = OnFatal;
   action.sa_flags = SA_RESETHAND | SA_ONSTACK;
-  for (int sig : kFatalSignals) sigaction(sig, &action, nullptr);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &action, &saved_fatal[i]);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig - SIGRTMIN < 64; ++sig) {
+    sigaction(sig, &action, &saved_realtime[sig - SIGRTMIN]);
+  }
+  action.sa_handler = SIG_IGN;
+  action.sa_flags = 0;
+  for (size_t i = 0; i < std::size(kIgnoredSignals); ++i) sigaction(kIgnoredSignals[i], &action, &saved_ignored[i]);
 }
 
 void RemoveSignals() {
@@ -180,7 +206,11 @@ void RemoveSignals() {
   action.sa_handler = SIG_DFL;
   for (int sig : kTerminationSignals) sigaction(sig, &action, nullptr);
   sigaction(SIGWINCH, &action, nullptr);
-  for (int sig : kFatalSignals) sigaction(sig, &action, nullptr);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &saved_fatal[i], nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig - SIGRTMIN < 64; ++sig) {
+    sigaction(sig, &saved_realtime[sig - SIGRTMIN], nullptr);
+  }
+  for (size_t i = 0; i < std::size(kIgnoredSignals); ++i) sigaction(kIgnoredSignals[i], &saved_ignored[i], nullptr);
   const int fd = wake_write_fd.exchange(-1);
   if (fd >= 0) close(fd);
   if (wake_read_fd >= 0) close(wake_read_fd);
@@ -293,6 +323,7 @@ size_t Pump(int timeout_ms) {
   if (term.decoder.Pending() && NowNs() - term.last_byte_ns >= KeyDecoder::kEscTimeoutMs * kNsPerMs) {
     term.decoder.Flush(out);
   }
+  detail::ServiceDevices(NowNs());
   if (term.linux_console) {
     char leds = 0;
     if (ioctl(term.in_fd, KDGKBLED, &leds) == 0) out.caps_lock = (leds & K_CAPSLOCK) ? 1 : 0;
@@ -345,6 +376,7 @@ void ShutDown() {
   term.timer.Stop();
   detail::RunCleanupHooks();
   detail::CloseDevices();
+  detail::StopWatchdog();
   detail::CloseAudio();
   LeaveModes();
   RemoveSignals();
@@ -380,6 +412,7 @@ class ChangedLinesOnly final : public detail::PortDevice {
     last_.store(kUnknown, std::memory_order_relaxed);
     inner_.load(std::memory_order_relaxed)->Release();
   }
+  bool Lost() const override { return inner_.load(std::memory_order_relaxed)->Lost(); }
   std::string Describe() const override { return inner_.load(std::memory_order_relaxed)->Describe(); }
 
  private:
@@ -483,10 +516,14 @@ int RunOnTerminal(int (*body)(int argc, char** argv), int argc, char** argv) {
   }
 
   detail::OpenDevices();
+  // Forked before the audio and the timer start threads.
+  detail::StartWatchdog();
+  RemoveStaleTemporaryFiles();
   std::string audio_error;
   if (!detail::OpenAudio(audio_error)) {
     std::fprintf(stderr, "%s: %s\n", name, audio_error.c_str());
     detail::CloseDevices();
+    detail::StopWatchdog();
     return 1;
   }
   // Opened, but not as asked (an unknown QUOKALOG_AUDIO): say why it is silent.

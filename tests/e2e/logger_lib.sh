@@ -26,12 +26,12 @@ write_par() {
   printf 'OK1QK\r\nJO59JJ\r\nOPERATOR\r\nHOME\r\nPORTABLE\r\nSINGLE-OP\r\n1020\r\n0\r\nAU\r\n2\r\n' >"$QK_DIR/TEST.PAR"
 }
 
-start_logger() {  # args for quokalog
+start_logger() {  # args for quokalog; QK_EXTRA: more VAR=value for its environment
   rm -f "$QK_DIR/rc"
   # The shell around the logger writes its exit status (128 + signal when it
   # was killed): tmux may leave a dead pane unreaped for a while under load.
   tmux -L "$QK_SOCK" -f /dev/null new-session -d -s qk -x 80 -y 25 -c "$QK_DIR" \
-    "env QUOKALOG_AUDIO=none QUOKALOG_COM1=sim:$QK_DIR/com1.log TERM=tmux-256color '$QK_BIN' $*; echo \$? >'$QK_DIR/rc.tmp'; mv '$QK_DIR/rc.tmp' '$QK_DIR/rc'"
+    "env QUOKALOG_AUDIO=none QUOKALOG_COM1=sim:$QK_DIR/com1.log ${QK_EXTRA:-} TERM=tmux-256color '$QK_BIN' $*; echo \$? >'$QK_DIR/rc.tmp'; mv '$QK_DIR/rc.tmp' '$QK_DIR/rc'"
   tmux -L "$QK_SOCK" set -s escape-time 10 >/dev/null
 }
 

@@ -1,6 +1,10 @@
 // Keying devices through sim: logs, port mapping from the environment, the
 // BIOS base table and the port report.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -137,6 +141,145 @@ TEST_F(DevicesTest, ReportTellsDeviceSourceAndWhyAPortIsMissing) {
   for (const char* word : {"QUOKALOG_COM1", "QUOKALOG_LPT1", "QUOKALOG_AUDIO", "sim:", "wav:"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
+}
+
+// The keyer writes its register on every tick; the recording keeps only what
+// changed, and an end that releases released lines adds nothing.
+TEST_F(DevicesTest, SimRecordsOnlyChanges) {
+  setenv("QUOKALOG_COM1", Sim("com1.log").c_str(), 1);
+  pc::detail::OpenDevices();
+  pc::detail::PortDevice* com1 = pc::detail::FoundDevice('C', 1);
+  ASSERT_NE(com1, nullptr);
+  const uint64_t t0 = pc::detail::FastTicksSeen();
+  for (uint8_t value : {0x00, 0x00, 0x02, 0x02, 0x02, 0x00, 0x00}) {
+    com1->WriteLines(value);
+    pc::detail::CountFastTick();
+  }
+  com1->Release();
+  pc::detail::ReleaseDevicesNow();
+  pc::detail::CloseDevices();
+  auto at = [&](uint64_t dt, const char* rest) { return std::to_string(t0 + dt) + " " + rest; };
+  EXPECT_EQ(Log("com1.log"), (std::vector<std::string>{at(0, "C1 00"), at(2, "C1 02"), at(5, "C1 00")}));
+}
+
+// A serial adapter that goes away and comes back, behind the device seam.
+struct FakeAdapter {
+  bool present = true;
+  int bits = 0;
+  int opens = 0;
+  std::string opened_path;
+};
+FakeAdapter adapter;
+
+int FakeOpen(const char* path, int) {
+  ++adapter.opens;
+  adapter.opened_path = path;
+  if (!adapter.present) {
+    errno = ENOENT;
+    return -1;
+  }
+  return open("/dev/null", O_RDWR | O_CLOEXEC);
+}
+
+int FakeIoctl(int, unsigned long request, int* bits) {
+  if (!adapter.present) {
+    errno = EIO;
+    return -1;
+  }
+  if (request == TIOCMGET) *bits = adapter.bits;
+  if (request == TIOCMSET) adapter.bits = *bits;
+  if (request == TIOCMBIC) adapter.bits &= ~*bits;
+  return 0;
+}
+
+const pc::detail::SerialCalls kFakeCalls{FakeOpen, FakeIoctl};
+
+TEST_F(DevicesTest, AnUnpluggedSerialPortIsLostAndReopenedReleasedWhenBack) {
+  adapter = FakeAdapter{};
+  adapter.bits = TIOCM_DTR | TIOCM_RTS;  // as the kernel raises them on open
+  pc::detail::SetSerialCallsForTest(&kFakeCalls);
+  setenv("QUOKALOG_COM1", "/dev/serial/by-id/usb-keyer", 1);
+  pc::detail::OpenDevices();
+  pc::detail::PortDevice* com1 = pc::detail::FoundDevice('C', 1);
+  ASSERT_NE(com1, nullptr);
+  EXPECT_EQ(adapter.bits, 0);
+  com1->WriteLines(0x02);
+  EXPECT_EQ(adapter.bits, TIOCM_RTS);
+  EXPECT_FALSE(com1->Lost());
+
+  adapter.present = false;
+  com1->WriteLines(0x03);
+  EXPECT_TRUE(com1->Lost());
+  com1->WriteLines(0x01);  // the keyer goes on; nothing is tried meanwhile
+  com1->Release();
+  EXPECT_EQ(pc::detail::FoundDevice('C', 1), com1);  // the port stays where the program knows it
+  EXPECT_NE(pc::DescribePorts()[0].find("lost"), std::string::npos) << pc::DescribePorts()[0];
+
+  const int64_t s = 1000000000;
+  const int opens = adapter.opens;
+  pc::detail::ServiceDevices(10 * s);
+  EXPECT_EQ(adapter.opens, opens + 1);
+  EXPECT_TRUE(com1->Lost());
+
+  adapter.present = true;
+  adapter.bits = TIOCM_DTR | TIOCM_RTS;
+  pc::detail::ServiceDevices(10 * s + s / 2);  // tried half a second ago: not yet
+  EXPECT_EQ(adapter.opens, opens + 1);
+  EXPECT_TRUE(com1->Lost());
+  pc::detail::ServiceDevices(11 * s);
+  EXPECT_EQ(adapter.opens, opens + 2);
+  EXPECT_EQ(adapter.opened_path, "/dev/serial/by-id/usb-keyer");
+  EXPECT_FALSE(com1->Lost());
+  EXPECT_EQ(adapter.bits, 0);  // released at once
+  com1->WriteLines(0x01);
+  EXPECT_EQ(adapter.bits, TIOCM_DTR);
+  pc::detail::CloseDevices();
+  pc::detail::SetSerialCallsForTest(nullptr);
+}
+
+// The watchdog releases the lines of a program killed with them keyed.
+TEST_F(DevicesTest, WatchdogReleasesTheLinesOfAKilledProgram) {
+  setenv("QUOKALOG_COM1", Sim("com1.log").c_str(), 1);
+  setenv("QUOKALOG_LPT1", Sim("lpt1.log").c_str(), 1);
+  const pid_t program = fork();
+  if (program == 0) {
+    pc::detail::OpenDevices();
+    pc::detail::StartWatchdog();
+    pc::detail::CountFastTick();
+    pc::detail::FoundDevice('C', 1)->WriteLines(0x03);
+    pc::detail::FoundDevice('L', 1)->WriteLines(0x04);
+    pc::detail::CountFastTick();
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(program, &status, 0), program);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> com1, lpt1;
+  for (int i = 0; i < 1000; ++i) {
+    com1 = Log("com1.log");
+    lpt1 = Log("lpt1.log");
+    if (com1.size() >= 3 && lpt1.size() >= 3) break;
+    usleep(10000);
+  }
+  // Stamped with the time the program died at.
+  ASSERT_FALSE(com1.empty());
+  const uint64_t t0 = std::stoull(com1[0]);
+  auto at = [&](uint64_t dt, const char* rest) { return std::to_string(t0 + dt) + " " + rest; };
+  EXPECT_EQ(com1, (std::vector<std::string>{at(0, "C1 00"), at(1, "C1 03"), at(2, "C1 00")}));
+  EXPECT_EQ(lpt1, (std::vector<std::string>{at(0, "L1 0B"), at(1, "L1 04"), at(2, "L1 0F")}));
+}
+
+// An orderly end lets the watchdog go without a word in the recording.
+TEST_F(DevicesTest, WatchdogStopsQuietlyOnAnOrderlyEnd) {
+  setenv("QUOKALOG_COM1", Sim("com1.log").c_str(), 1);
+  pc::detail::OpenDevices();
+  pc::detail::StartWatchdog();
+  pc::detail::FoundDevice('C', 1)->WriteLines(0x02);
+  pc::detail::CloseDevices();
+  pc::detail::StopWatchdog();  // waits for it
+  const std::vector<std::string> log = Log("com1.log");
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[2].substr(log[2].find(' ') + 1), "C1 00");
 }
 
 }  // namespace
