@@ -1,0 +1,10 @@
+#include "logger/database/database_state.h"
+
+#include <new>
+
+DatabaseState database;
+
+void ResetDatabaseState() {
+  database.~DatabaseState();
+  new (&database) DatabaseState();
+}
