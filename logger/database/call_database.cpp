@@ -24,6 +24,7 @@
 #include "logger/core/entry_loop.h"
 #include "logger/database/database_state.h"
 #include "logger/locator/geometry.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "tui/input.h"
 #include "tui/utils.h"
@@ -35,8 +36,6 @@ constexpr int kBandCount = 8;
 constexpr int kMaxSearchHits = 150;
 constexpr int kSearchRows = 22;
 constexpr uint8_t kArrowRight = 26;
-constexpr uint16_t kEsc = 27;
-constexpr uint16_t kPgUp = 0x4900, kPgDn = 0x5100;
 
 const char* const kLookupBandLabels[kBandCount] = {"  50", " 144", " 432", "1296", "2320", "3400", "5668", " 10:"};
 
@@ -228,10 +227,10 @@ void SearchDatabase() {
     int offset = 0;
     for (;;) {
       ShowSearchRows(matches, offset);
-      const uint16_t key = ReadKey();
-      if (key == kEsc) break;
-      if ((key == kKeyUp || key == kPgUp) && offset > 0) --offset;
-      if ((key == kKeyDown || key == kPgDn) && kSearchRows + offset < total) ++offset;
+      const uint16_t pressed = ReadKey();
+      if (pressed == key::kEsc) break;
+      if ((pressed == key::kUp || pressed == key::kPgUp) && offset > 0) --offset;
+      if ((pressed == key::kDown || pressed == key::kPgDn) && kSearchRows + offset < total) ++offset;
     }
   }
   CloseWindow();
@@ -251,8 +250,8 @@ void DeleteLastRecord() {
   pc::GotoXY(1, 2);
   pc::Write("            DELETE ? Y/N");
   pc::GotoXY(24, 2);
-  const uint16_t key = ReadKey();
-  if (key == 'Y' || key == 'y') {
+  const uint16_t pressed = ReadKey();
+  if (pressed == 'Y' || pressed == 'y') {
     last.call[0] = ';';
     --database.count;
     database.changed = true;

@@ -9,6 +9,7 @@
 #include "logger/core/core_state.h"
 #include "logger/core/editors.h"
 #include "logger/core/entry_loop.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "tui/input.h"
 #include "tui/utils.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr size_t kSearchTextMax = 14;
 constexpr size_t kMatchedLength = 12;
 constexpr int kCallColumn = 8;
-constexpr uint16_t kEsc = 27;
 
 void CursorToCall() {
   LogWindowCurrent();
@@ -57,7 +57,7 @@ void SearchLog() {
     }
     if (core.current_qso <= 1) break;  // contact 1 ends the search, match or not
     CursorToCall();
-    if (ReadKey() == kEsc) break;
+    if (ReadKey() == key::kEsc) break;
   }
   FlushKeys();
   RestoreEditCursor();

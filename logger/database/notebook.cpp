@@ -16,6 +16,7 @@
 #include "logger/core/core_state.h"
 #include "logger/database/database_state.h"
 #include "logger/locator/geometry.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "tui/input.h"
 #include "tui/windows.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr int kRows = 6;
-constexpr uint16_t kEnter = 13, kTab = 9, kCtrlEnter = 10, kEsc = 27, kBackspace = 8, kCtrlN = 14, kSpace = 32;
-constexpr uint16_t kLeft = 0x4B00, kRight = 0x4D00, kDel = 0x5300, kScan10 = 0x0A00;
 
 enum class Field { kCall = 0, kLocator = 1, kRemarks = 2 };
 enum class Exit { kEnter, kTab, kCopy, kLeave, kMoved };
@@ -157,42 +156,42 @@ Exit EditNoteField(Position& at, Field field) {
   put_cursor();
 
   for (;;) {
-    uint16_t key = ReadKey();
-    if (key >= 'a' && key <= 'z') key = static_cast<uint16_t>(key - 'a' + 'A');
-    switch (key) {
-      case kEnter: return Exit::kEnter;
-      case kTab: return Exit::kTab;
-      case kCtrlEnter: return Exit::kCopy;
-      case kEsc:
-      case kScan10: return Exit::kLeave;
-      case kKeyUp: MoveUp(at); return Exit::kMoved;
-      case kKeyDown: MoveDown(at); return Exit::kMoved;
-      case kLeft:
+    uint16_t pressed = ReadKey();
+    if (pressed >= 'a' && pressed <= 'z') pressed = static_cast<uint16_t>(pressed - 'a' + 'A');
+    switch (pressed) {
+      case key::kEnter: return Exit::kEnter;
+      case key::kTab: return Exit::kTab;
+      case key::kCtrlEnter: return Exit::kCopy;
+      case key::kEsc:
+      case key::kScan10: return Exit::kLeave;
+      case key::kUp: MoveUp(at); return Exit::kMoved;
+      case key::kDown: MoveDown(at); return Exit::kMoved;
+      case key::kLeft:
         if (cursor > 1) --cursor;
         break;
-      case kRight:
+      case key::kRight:
         if (cursor < place.width) ++cursor;
         break;
-      case kDel:
+      case key::kDel:
         if (cursor <= static_cast<int>(text.size())) text.erase(static_cast<size_t>(cursor - 1), 1);
         SetFieldText(note, field, text);
         rewrite(text + " ");
         break;
-      case kBackspace:
+      case key::kBackspace:
         if (!text.empty()) text.pop_back();
         SetFieldText(note, field, text);
         rewrite(text);
         cursor = static_cast<int>(text.size()) + 1;
         break;
-      case kCtrlN:
+      case key::kCtrlN:
         if (field == Field::kCall) SaveNotebook();
         break;
       default:
-        if (key == kSpace || (key >= '&' && key <= 'z')) {
+        if (pressed == key::kSpace || (pressed >= '&' && pressed <= 'z')) {
           if (field == Field::kCall && static_cast<int>(text.size()) >= place.width) break;
           const size_t at_char = static_cast<size_t>(cursor - 1);
           if (at_char < text.size()) text.erase(at_char, 1);
-          text.insert(at_char < text.size() ? at_char : text.size(), 1, static_cast<char>(key));
+          text.insert(at_char < text.size() ? at_char : text.size(), 1, static_cast<char>(pressed));
           // A character typed past the end of a full text is dropped.
           if (static_cast<int>(text.size()) > place.width) text.resize(static_cast<size_t>(place.width));
           SetFieldText(note, field, text);

@@ -23,8 +23,9 @@ constexpr int kLocatorWidth = 7;  // one more than a locator, so a typing slip s
 constexpr char kDegree = static_cast<char>(248);
 constexpr uint32_t kKeyPollMs = 10;
 
+// The locator test looks at six characters only; a seventh is refused here.
 bool Refused(const std::string& locator) {
-  return LocatorError(locator, CancelledMark()) || locator == CancelledMark();
+  return locator.size() != 6 || LocatorError(locator, CancelledMark()) || locator == CancelledMark();
 }
 
 void WriteValue(int row, const std::string& text) {
