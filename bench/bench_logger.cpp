@@ -14,8 +14,9 @@
 #include "logger/commands/contest.h"
 #include "logger/core/checks.h"
 #include "logger/core/core_state.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/main_screen.h"
 #include "logger/cw/cw_state.h"
+#include "logger/quokalog.h"
 #include "platform/harness.h"
 #include "tui/windows.h"
 

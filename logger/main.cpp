@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "logger/core/entry_loop.h"
+#include "logger/quokalog.h"
 #include "logger/version.h"
 #include "platform/pc.h"
 

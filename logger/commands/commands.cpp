@@ -1,40 +1,63 @@
 // The command interpreter: texts typed into the CALL field.
 //
-// A text that is a command is carried out and consumed (the entry loop then
-// empties the CALL field and stays on the line); the empty text is consumed
-// and does nothing; any other text is a call. Commands match exactly unless
-// they take an argument.
+// The text, cut to the CALL field's 14 characters, is compared with the rows
+// in order; the words are mutually exclusive, so the first row that matches
+// is the only one. The empty text is consumed and does nothing; any other
+// text is a call.
 #include "logger/commands/commands.h"
 
 #include "logger/commands/help_quit.h"
 #include "logger/core/browse.h"
-#include "logger/cw/cw_state.h"
+#include "logger/cw/ptt.h"
 
 namespace {
+
 constexpr size_t kCommandMax = 14;  // the CALL field
+
+enum class Match { kExact, kPrefix };
+
+class CommandHandler {
+ public:
+  constexpr CommandHandler(void (*exact)()) : exact_(exact) {}
+  constexpr CommandHandler(void (*prefix)(const std::string&)) : prefix_(prefix) {}
+  void Run(const std::string& argument) const {
+    if (exact_ != nullptr) exact_();
+    if (prefix_ != nullptr) prefix_(argument);
+  }
+
+ private:
+  void (*exact_)() = nullptr;
+  void (*prefix_)(const std::string&) = nullptr;
+};
+
+struct Command {
+  const char* word;
+  Match match;
+  CommandHandler handler;
+};
+
+// In the order of the command table.
+constexpr Command kCommands[] = {
+    {"QUIT", Match::kExact, ConfirmQuit},
+    {"CAPSLOCK", Match::kExact, GiveCapsLockBack},
+    {"TIME", Match::kExact, ClockDialog},
+    {"HELP", Match::kExact, ShowHelp},
+};
+
+bool Matches(const Command& row, const std::string& text) {
+  const std::string word = row.word;
+  if (row.match == Match::kExact) return text == word;
+  return text.compare(0, word.size(), word) == 0;
+}
+
 }  // namespace
 
 bool RunCommand(const std::string& text) {
   const std::string command = text.substr(0, kCommandMax);
   if (command.empty()) return true;
-  if (command == "QUIT") {
-    ConfirmQuit();
-    return true;
-  }
-  if (command == "CAPSLOCK") {
-    cw.capslock_override.store(0, std::memory_order_relaxed);
-    return true;
-  }
-  if (command == "TIME") {
-    ClockDialog();
-    return true;
-  }
-  if (command == "HELP") {
-    // The TX/RX letters would otherwise be written over the help text.
-    cw.help_shown.store(1, std::memory_order_relaxed);
-    ShowHelp();
-    cw.help_shown.store(0, std::memory_order_relaxed);
-    pc::TextBackground(2);
+  for (const Command& row : kCommands) {
+    if (!Matches(row, command)) continue;
+    row.handler.Run(command.substr(std::string(row.word).size()));
     return true;
   }
   return false;

@@ -14,9 +14,10 @@
 #include "logger/commands/contest.h"
 #include "logger/core/band_log.h"
 #include "logger/core/core_state.h"
-#include "logger/core/entry_loop.h"
-#include "logger/cw/cw_state.h"
+#include "logger/core/main_screen.h"
+#include "logger/cw/ptt.h"
 #include "logger/cw/timer.h"
+#include "logger/version.h"
 #include "tui/input.h"
 #include "tui/utils.h"
 #include "tui/windows.h"
@@ -114,6 +115,8 @@ struct SaverRandom {
 }  // namespace
 
 void ShowHelp() {
+  // The TX/RX letters would otherwise be written over the help text.
+  HoldTxIndicator(true);
   pc::TextBackground(1);
   OpenWindow(1, 1, 80, 25, " H E L P ", 11, 12);
   int top = 0;
@@ -142,6 +145,8 @@ void ShowHelp() {
     }
   }
   CloseWindow();
+  HoldTxIndicator(false);
+  pc::TextBackground(kLogBackground);
 }
 
 void ConfirmQuit() {
@@ -155,24 +160,31 @@ void ConfirmQuit() {
   CloseWindow();
   if (key == 'Y' || key == 'y' || key == key::kEnter) QuitWrites();
   LogWindowCurrent();
-  pc::GotoXY(8, core.entry_row);
-  pc::Write(std::string(14, ' '));
-  pc::GotoXY(8, core.entry_row);
+  WriteOnEntryRow(kCallColumn, std::string(14, ' '));
+  pc::GotoXY(kCallColumn, core.entry_row);
 }
 
 void QuitWrites() {
+  // The keying lines are released and the timer is gone before any write.
   RemoveTimer();
   pc::NormVideo();
   pc::Window(1, 1, 80, 25);
   pc::ClrScr();
+  // Everything that must survive the run, each written whole: the parameter
+  // file, the current band's log (the database and the notebook, when
+  // changed, are written here too).
   WriteContestParameters();
   RewriteBandLog();
   pc::ExitProgram(0);
 }
 
+void ShowScreenSaver() {
+  ScreenSaver(std::string("QUOKALOG ver ") + kLoggerVersion + "  op." + contest.own_call);
+}
+
 void ScreenSaver(const std::string& text) {
   // The operating time stands still while nobody is at the keyboard.
-  uint8_t counting = cw.operating_time_counting.exchange(0, std::memory_order_relaxed);
+  const bool counting = PauseOperatingTime();
   std::array<uint8_t, pc::kVideoBytes> saved{};
   for (int i = 0; i < pc::kVideoBytes; ++i) saved[static_cast<size_t>(i)] = pc::VideoPeek(i);
 
@@ -205,5 +217,5 @@ void ScreenSaver(const std::string& text) {
 
   for (int i = 0; i < pc::kVideoBytes; ++i) pc::VideoPoke(i, saved[static_cast<size_t>(i)]);
   pc::NormVideo();
-  cw.operating_time_counting.store(counting, std::memory_order_relaxed);
+  ResumeOperatingTime(counting);
 }

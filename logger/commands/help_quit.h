@@ -3,9 +3,13 @@
 
 #include <string>
 
+// The help pages, with the TX/RX letters held while they cover them; the
+// background is the log window's afterwards.
 void ShowHelp();
 void ConfirmQuit();
 // The writes of a confirmed quit, without the question: also run by SIGTERM
 // and SIGHUP. Ends the program with exit code 0.
 [[noreturn]] void QuitWrites();
 void ScreenSaver(const std::string& text);
+// Alt-M: the screen saver with the program's name and the own call.
+void ShowScreenSaver();

@@ -1,5 +1,5 @@
-// The status panel at the top of the main screen, its two corner areas, the
-// message line, and the writing of the start setup DEFAULT.SET.
+// The status panel at the top of the main screen, its two corner areas and the
+// message line.
 //
 // The panel (columns 2-60, rows 1-8, white on red) shows the CW settings, the
 // contest and the port; commands rewrite single values of it through
@@ -9,12 +9,11 @@
 #include "logger/commands/status_panel.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "logger/commands/contest.h"
 #include "logger/commands/setup.h"
 #include "logger/core/core_state.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/main_screen.h"
 #include "logger/cw/cw_state.h"
 #include "logger/version.h"
 #include "tui/utils.h"
@@ -22,10 +21,7 @@
 
 namespace {
 
-constexpr int kPanelLeft = 2, kPanelTop = 1, kPanelRight = 60, kPanelBottom = 8;
-
 const char* OnOff(bool on) { return on ? "ON " : "OFF"; }
-const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
 
 void Label(int column, int row, const std::string& label, const std::string& value) {
   pc::GotoXY(column, row);
@@ -35,8 +31,7 @@ void Label(int column, int row, const std::string& label, const std::string& val
 
 // Back to the log window, with the cursor where it stood there.
 struct LogCursorKeeper {
-  bool in_log_window = pc::WindowLeft() == 2 && pc::WindowTop() == 10 && pc::WindowRight() == 60 &&
-                       pc::WindowBottom() == 17;
+  bool in_log_window = LogWindowIsCurrent();
   int x = pc::WhereX(), y = pc::WhereY();
   ~LogCursorKeeper() {
     LogWindowCurrent();
@@ -47,8 +42,7 @@ struct LogCursorKeeper {
 }  // namespace
 
 void DrawStatusPanel(const std::string& port_name, const std::string& setup_name) {
-  contest.cw_port_name = port_name;
-  contest.setup_name = setup_name.substr(0, 12);
+  setup.setup_name = setup_name.substr(0, 12);
 
   pc::TextBackground(3);
   pc::Window(62, 23, 80, 25);
@@ -62,7 +56,7 @@ void DrawStatusPanel(const std::string& port_name, const std::string& setup_name
   pc::Write("  TIME -");
 
   pc::TextBackground(4);
-  pc::Window(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+  pc::Window(kStatusPanelLeft, kStatusPanelTop, kStatusPanelRight, kStatusPanelBottom);
   pc::ClrScr();
   DrawBox(2, 1, 58, 3, 15);
   Label(10, 2, "", std::string("QUOKALOG ver ") + kLoggerVersion);
@@ -73,13 +67,13 @@ void DrawStatusPanel(const std::string& port_name, const std::string& setup_name
   Label(5, 5, "C A L L   -   ", contest.own_call);
   Label(5, 6, "CW ACCEL. -   ", std::to_string(cw.acceleration_wpm) + " WPM");
   Label(5, 7, "CW PORT   -   ", port_name);
-  Label(5, 8, "S E T U P -   ", contest.setup_name);
+  Label(5, 8, "S E T U P -   ", setup.setup_name);
   Label(33, 4, "CW TONE   -  ",
         tone ? std::to_string(cw.sidetone_hz.load(std::memory_order_relaxed)) + " Hz" : std::string("OFF  "));
   Label(33, 5, "S P E E D -  ", std::to_string(cw.speed_wpm) + " WPM");
-  Label(33, 6, "CW ABBREV -  ", OnOff(contest.abbreviation));
+  Label(33, 6, "CW ABBREV -  ", OnOff(cw.abbreviation));
   Label(33, 7, "DBASE/CHK -  ",
-        PadRight(DatabaseStateText(contest.database_state), 3) + (contest.instant_check ? " / ON " : " / OFF"));
+        PadRight(DatabaseStateText(setup.database_state), 3) + (core.instant_check ? " / ON " : " / OFF"));
   Label(33, 8, "F1 LOOP   -  ",
         cw.cq_loop_on.load(std::memory_order_relaxed) ? "ON " + std::to_string(delay_s) + " sec." : std::string("OFF"));
   LogWindowCurrent();
@@ -87,7 +81,7 @@ void DrawStatusPanel(const std::string& port_name, const std::string& setup_name
 
 void PanelWrite(int column, int row, const std::string& text) {
   LogCursorKeeper keep;
-  pc::Window(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+  pc::Window(kStatusPanelLeft, kStatusPanelTop, kStatusPanelRight, kStatusPanelBottom);
   pc::TextBackground(4);
   pc::TextColor(15);
   pc::GotoXY(column, row);
@@ -101,37 +95,4 @@ void MessageLine(int right_column, const std::string& text) {
   pc::TextColor(15);
   pc::ClrScr();
   pc::Write(text);
-}
-
-std::string ScientificText(double value) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.10E", value);
-  std::string text = buffer;
-  if (text[0] != '-') text = " " + text;
-  return text;
-}
-
-std::vector<std::string> SetupLines() {
-  std::vector<std::string> lines = {
-      std::to_string(cw.speed_wpm),
-      std::to_string(cw.acceleration_wpm),
-      std::to_string(contest.database_state),
-      TrueFalse(contest.abbreviation),
-      TrueFalse(cw.sidetone_on.load(std::memory_order_relaxed) != 0),
-      std::to_string(cw.sidetone_hz.load(std::memory_order_relaxed)),
-      TrueFalse(contest.instant_check),
-      ScientificText(cw.dot_space_ratio),
-      std::to_string(cw.dash_factor),
-      TrueFalse(cw.cq_loop_on.load(std::memory_order_relaxed) != 0),
-      std::to_string(cw.cq_loop_delay.load(std::memory_order_relaxed)),
-  };
-  pc::InterruptsOff off;  // the slow tick reads F1 for the CQ loop
-  for (const std::string& buffer : cw.buffers) lines.push_back(buffer);
-  return lines;
-}
-
-void SaveDefaultSetup() {
-  if (!pc::WriteTextLines("DEFAULT.SET", SetupLines())) {
-    pc::RunIoError(101, "SaveDefaultSetup", "DEFAULT.SET");
-  }
 }

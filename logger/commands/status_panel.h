@@ -1,4 +1,4 @@
-// The status panel at the top of the main screen, and the setup files.
+// The status panel at the top of the main screen and the message line.
 #pragma once
 
 #include <string>

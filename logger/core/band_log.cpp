@@ -16,7 +16,8 @@
 #include "formats/band_table.h"
 #include "formats/qso_record.h"
 #include "logger/core/core_state.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/entry_line.h"
+#include "logger/core/main_screen.h"
 #include "logger/core/statistics.h"
 #include "logger/cw/keying.h"
 #include "platform/pc.h"
@@ -122,6 +123,11 @@ void ChangeBand(int band) {
   LogWindowCurrent();
   pc::ClrScr();
   ShowLastLines();
+}
+
+bool ChangeBandByKey(const KeyPress& press) {
+  ChangeBand(key::ScanOf(press.key) - key::ScanOf(key::kAlt1) + 1);
+  return true;
 }
 
 void WriteQso(int n) {

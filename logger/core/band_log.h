@@ -1,6 +1,8 @@
 // The band log files and the records of the current band in memory.
 #pragma once
 
+#include "logger/core/hot_keys.h"
+
 void AllocateLog(bool first);
 void LoadBandLog();
 void ShowLastLines();
@@ -8,6 +10,8 @@ void ShowLastLines();
 // (nothing when they all fit).
 void ShowUnloadedNotice();
 void ChangeBand(int band);
+// Alt-1 .. Alt-8: bands 1 .. 8.
+bool ChangeBandByKey(const KeyPress& press);
 void WriteQso(int n);
 void RewriteBandLog();
 // Binds the band log file name of the current band (contest name + extension).

@@ -13,7 +13,7 @@
 
 #include "logger/core/core_state.h"
 #include "logger/core/editors.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/main_screen.h"
 #include "platform/pc.h"
 #include "tui/input.h"
 #include "tui/utils.h"
@@ -21,7 +21,9 @@
 
 namespace {
 
-constexpr int kLogRows = 8;
+// The contact number is read as one line of input, the whole of it: leading
+// zeros count for nothing.
+constexpr int kJumpLineMax = 127;
 
 // Two characters of a clock text as a number; anything that is not one
 // counts as 0.
@@ -94,39 +96,46 @@ void RedrawLogWindow(int direction) {
   }
 }
 
-void LineUp() {
-  if (core.current_qso <= 1) return;
+bool LineUp() {
+  if (core.current_qso <= 1) return false;
   --core.current_qso;
   if (core.entry_row == 1) {
     RedrawLogWindow(0);
   } else {
     --core.entry_row;
   }
+  return true;
 }
 
-void LineDown() {
-  if (core.current_qso >= core.next_qso) return;
+bool LineDown() {
+  if (core.current_qso >= core.next_qso) return false;
   ++core.current_qso;
   if (core.entry_row == kLogRows) {
     RedrawLogWindow(1);
   } else {
     ++core.entry_row;
   }
+  return true;
 }
 
-void PageUp() {
+bool PageUp() {
+  if (core.current_qso <= 1) return false;
   CursorHidden();
   for (int i = 0; i < kLogRows && core.current_qso > 1; ++i) LineUp();
   RestoreEditCursor();
+  return true;
 }
 
-void PageDown() {
+bool PageDown() {
+  if (core.current_qso >= core.next_qso) return false;
   CursorHidden();
   for (int i = 0; i < kLogRows && core.current_qso < core.next_qso; ++i) LineDown();
   RestoreEditCursor();
+  return true;
 }
 
-void ScrollToStart() {
+bool ScrollToStart() {
+  if (core.current_qso <= 1) return false;
   CursorHidden();
   while (core.current_qso > 1) {
     LineUp();
@@ -134,9 +143,11 @@ void ScrollToStart() {
   }
   FlushKeys();
   RestoreEditCursor();
+  return true;
 }
 
-void ScrollToEnd() {
+bool ScrollToEnd() {
+  if (core.current_qso >= core.next_qso) return false;
   CursorHidden();
   while (core.current_qso < core.next_qso) {
     LineDown();
@@ -144,6 +155,7 @@ void ScrollToEnd() {
   }
   FlushKeys();
   RestoreEditCursor();
+  return true;
 }
 
 void JumpToStart() {
@@ -168,7 +180,7 @@ void JumpToQso() {
   pc::TextColor(15);
   pc::GotoXY(3, 1);
   pc::Write("QSO Nr : ");
-  const std::string text = pc::ReadLine(5);
+  const std::string text = pc::ReadLine(kJumpLineMax);
   CloseWindow();
 
   int32_t n = 0;
@@ -179,8 +191,9 @@ void JumpToQso() {
   CursorToCall();
 }
 
-void EditQsoTime() {
-  if (!InLog(core.current_qso)) return;
+bool EditQsoTime() {
+  // The new contact has no time yet: it is stamped when stored.
+  if (core.current_qso >= core.next_qso || !InLog(core.current_qso)) return false;
   QsoRecord& q = EntryQso();
   std::string time = q.time.Get();
   std::string date = q.date.Get();
@@ -188,6 +201,7 @@ void EditQsoTime() {
   TimeDateDialog(
       35, " " + q.call.Get() + " ", time, date, [&] { q.time.Set(time.substr(0, 4)); },
       [&] { q.date.Set(date.substr(0, 6)); });
+  return true;
 }
 
 void ClockDialog() {

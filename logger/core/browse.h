@@ -2,14 +2,16 @@
 #pragma once
 
 void RedrawLogWindow(int direction);
-void LineUp();
-void LineDown();
-void PageUp();
-void PageDown();
-void ScrollToStart();
-void ScrollToEnd();
+// The moves answer false when there is nowhere to go (and then do nothing).
+bool LineUp();
+bool LineDown();
+bool PageUp();
+bool PageDown();
+bool ScrollToStart();
+bool ScrollToEnd();
 void JumpToStart();
 void JumpToEnd();
 void JumpToQso();
-void EditQsoTime();
+// The time and date of a logged contact; false on the new contact.
+bool EditQsoTime();
 void ClockDialog();

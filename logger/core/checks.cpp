@@ -16,19 +16,18 @@
 #include "formats/band_table.h"
 #include "formats/qso_record.h"
 #include "logger/core/core_state.h"
-#include "logger/core/editors.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/hot_keys.h"
+#include "logger/core/main_screen.h"
 #include "logger/cw/messages.h"
 #include "platform/pc.h"
 #include "tui/input.h"
 
 namespace {
 
-constexpr int kInfoLeft = 1, kInfoTop = 19, kInfoRight = 61, kInfoBottom = 25;
 constexpr size_t kCallMax = 14;
 constexpr char kBlock = static_cast<char>(219);
 
-void InfoPanelCurrent() { pc::Window(kInfoLeft, kInfoTop, kInfoRight, kInfoBottom); }
+void InfoPanelCurrent() { pc::Window(kInfoPanelLeft, kInfoPanelTop, kInfoPanelRight, kInfoPanelBottom); }
 
 // The cursor as an absolute screen position, to put it back after drawing
 // elsewhere.
@@ -190,4 +189,9 @@ void CheckOtherBands(const std::string& call) {
   LogWindowCurrent();
   RestoreCursor(cursor);
   pc::TextColor(15);
+}
+
+bool CheckOtherBandsOfCall(const KeyPress& press) {
+  CheckOtherBands(press.text);
+  return true;
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "logger/core/hot_keys.h"
+
 std::string NormaliseCall(const std::string& call);
 bool CheckDuplicate(const std::string& call);
 // The duplicate test alone, without the list, the marks or the tones: true
@@ -10,3 +12,5 @@ bool CheckDuplicate(const std::string& call);
 bool IsLoggedBefore(const std::string& call);
 void InstantCheck(const std::string& text, bool by_locator);
 void CheckOtherBands(const std::string& call);
+// Ctrl-B: the other-band check of the call being typed.
+bool CheckOtherBandsOfCall(const KeyPress& press);

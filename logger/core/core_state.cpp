@@ -21,6 +21,10 @@ void ResetCoreState() {
   new (&core) CoreState();
 }
 
+void MarkNewContest() { core.new_contest = true; }
+
+void LocatorLineShown() { core.locator_typed = false; }
+
 bool InLog(int n) { return n >= 1 && n <= core.capacity && n < static_cast<int>(core.log.size()); }
 
 QsoRecord& Qso(int n) {

@@ -35,7 +35,11 @@ struct CoreState {
   bool send_after_log = false;   // LOC ended with "+"
   bool resend_call = false;      // call changed after the Ins message
   bool ins_sent = false;         // Ins message queued for this contact
-  bool new_contest = false;      // set by the new-contest dialog
+  bool new_contest = false;      // set by the new-contest dialog (MarkNewContest)
+
+  // --- Operating settings the entry line uses ------------------------------
+  bool aurora = false;           // new contacts start with "59A" reports
+  bool instant_check = false;    // the info panel follows the CALL and LOC typed
 
   // --- Band log in memory ------------------------------------------------
   // Records 1..capacity (index 0 unused). Record next_qso is the entry line.
@@ -61,8 +65,14 @@ struct CoreState {
 
 extern CoreState core;
 
-// Back to the built-in defaults (start-up, and between tests).
+// Back to the built-in defaults: the one source of them (start-up, and
+// between tests).
 void ResetCoreState();
+// The new-contest dialog created the contest: start-up then shows the help
+// pages and the clock dialog.
+void MarkNewContest();
+// The locator line has shown the six characters typed.
+void LocatorLineShown();
 
 // The record of contact n (1..capacity); contact 0 or beyond the capacity is
 // never touched: callers check InLog first.

@@ -1,14 +1,12 @@
-// The entry-line field editors and the logger's key map.
+// The four entry-line field editors. Each edits its field of the contact on
+// the entry row through the field editor and hands every other key to the
+// hot keys; the FieldExit codes (logger/core/hot_keys.h) say how it ended.
 #pragma once
 
 #include <cstdint>
 
 #include "formats/text_field.h"
-
-// FieldExit codes.
-constexpr uint8_t kFieldEnter = 0, kFieldTab = 1, kFieldSpace = 2, kFieldRedraw = 3, kFieldHelpOrCw = 4,
-                  kFieldKeyboardCw = 5, kFieldBandOrPartial = 6, kFieldPageOrMode = 8, kFieldWiped = 9,
-                  kFieldNextHit = 10, kFieldQuit = 254, kFieldEditing = 255;
+#include "logger/core/hot_keys.h"
 
 void EditCallField(int column, int& entry_row, int width, TextField<14>& call, uint8_t& field_exit);
 void EditReportField(int column, int& entry_row, int width, TextField<3>& report, uint8_t& field_exit);

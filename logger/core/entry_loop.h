@@ -1,19 +1,15 @@
-// Start-up, the main screen and the QSO entry loop.
+// The QSO entry loop: one line of the log window edited field by field, and
+// the storing of each finished contact.
 #pragma once
 
 #include <string>
-#include <vector>
 
-// The logger's main block: start-up, then the entry loop until ConfirmQuit
-// ends the program. args[1] is the optional contest name.
-int RunQuokalog(int argc, char** argv);
+// The loop's two calls into the commands above the core; the logger's main
+// block gives them.
+struct EntryLoopCalls {
+  bool (*run_command)(const std::string& text);  // the CALL field's text: true when consumed
+  void (*confirm_quit)();                        // Alt-X
+};
 
-void DrawMainScreen();
-// The log window as the current window (columns 2-60, rows 10-17, background 2).
-void LogWindowCurrent();
-// The default reports of a mode: "59 " / "599", aurora "59A".
-std::string NormalReport(int mode);
-std::string ModeText(int mode);
-// Writes the line of contact n on row `row` of the log window (every field
-// cleared over its width plus one and rewritten).
-void DrawLogLine(int n, int row);
+// Runs until the quit ends the program.
+[[noreturn]] void EntryLoop(const EntryLoopCalls& calls);

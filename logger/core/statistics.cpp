@@ -13,17 +13,17 @@
 #include <string>
 
 #include "formats/band_table.h"
-#include "logger/commands/contest.h"
 #include "logger/core/core_state.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/main_screen.h"
 #include "logger/cw/cw_state.h"
+#include "logger/locator/geometry.h"
+#include "logger/locator/locator_state.h"
 #include "platform/pc.h"
 #include "tui/utils.h"
 #include "tui/windows.h"
 
 namespace {
 
-constexpr int kPanelLeft = 62, kPanelTop = 2, kPanelRight = 80, kPanelBottom = 22;
 constexpr int32_t kTicksPerHour = 65535;
 constexpr int32_t kTicksPerMinute = 1094;
 constexpr uint8_t kModeHighlightMask = 0x50;
@@ -76,6 +76,18 @@ std::string Rule(int count) { return std::string(count, kH); }
 std::string Square(const QsoRecord& qso) { return qso.locator.Get().substr(0, 4); }
 
 }  // namespace
+
+std::optional<int16_t> ScoreQso(const QsoRecord& qso, bool duplicate, double own_lat, double own_lon) {
+  const std::string locator = qso.locator.Get();
+  if (locator.empty()) return 0;
+  if (LocatorError(locator, CancelledMark())) return std::nullopt;
+  if (duplicate || locator == CancelledMark()) return 0;
+  double lon = 0, lat = 0, azimuth = 0;
+  int16_t km = 0;
+  LocatorToLonLat(locator, lon, lat);
+  DistanceAzimuth(own_lat, lat, own_lon, lon, km, azimuth);
+  return km;
+}
 
 void BigText(int column, int row, const std::string& text) {
   const size_t count = text.size() < 4 ? text.size() : 4;
@@ -139,7 +151,7 @@ void RecountLog(int n) {
 
 void DrawStatistics() {
   pc::TextBackground(3);
-  pc::Window(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+  pc::Window(kStatisticsLeft, kStatisticsTop, kStatisticsRight, kStatisticsBottom);
   pc::ClrScr();
   pc::TextColor(15);
 
@@ -154,7 +166,7 @@ void DrawStatistics() {
   WriteAtCursor(2, 1, Rule(5) + " BAND " + Rule(6));
   WriteAtCursor(2, 5, Rule(5) + " SER.Nr " + Rule(4));
   // The own locator is cut to its six characters so the rule keeps its row.
-  WriteAtCursor(2, 9, Rule(5) + " " + contest.own_locator.substr(0, 6) + " " + Rule(4));
+  WriteAtCursor(2, 9, Rule(5) + " " + locator_state.own_locator.substr(0, 6) + " " + Rule(4));
   WriteAtCursor(2, 10, "SCORE");
   WriteAtCursor(11, 10, RightAligned(core.score, 7));
   WriteAtCursor(2, 11, Rule(17));

@@ -47,6 +47,13 @@ struct CwState {
   uint8_t acceleration_wpm = 0;
   uint16_t dash_factor = 600;
   double dot_space_ratio = 1.0;
+  bool abbreviation = true;                  // CW abbreviation of the numbers sent
+
+  // --- Port tables (from the BIOS data area at start) and the port in use -----
+  int serial_count = 0, parallel_count = 0;
+  uint16_t serial_base[4] = {0, 0, 0, 0};
+  uint16_t parallel_base[4] = {0, 0, 0, 0};
+  std::string port_name;                     // "COM1" .. "LPT3", or empty: no port keys
 
   // --- Send queue, buffers and correction (under the interrupt lock) ----------
   std::string send_queue;                    // at most 255 characters
@@ -66,6 +73,7 @@ struct CwState {
 
 extern CwState cw;
 
+// Back to the built-in defaults: the one source of them.
 void ResetCwState();
 // Append to the send queue, or make text the whole queue (cut at 255), with
 // the ticks held off (the lock is reentrant, so a tick may call them too).

@@ -11,3 +11,11 @@ void SendQsoB4() {
   AbortSending();
   ReplaceSendQueue("  " + cw.buffers[8]);
 }
+
+void SetDefaultBuffers() {
+  static const char* const kDefaults[10] = {"CQ TEST %5 %5", "%2%3", "TU %5", "%5", nullptr,
+                                            "%4", "QRZ? %5", "CL?", "SRI QSO B4", "%1 %2%3 %4"};
+  pc::InterruptsOff off;
+  for (size_t i = 0; i < cw.buffers.size(); ++i)
+    if (kDefaults[i] != nullptr) cw.buffers[i] = kDefaults[i];
+}

@@ -22,6 +22,10 @@ void TogglePtt() {
   cw.ptt_state.store(cw.ptt_state.load(std::memory_order_relaxed) == 1 ? 0 : 1, std::memory_order_relaxed);
 }
 
+void GiveCapsLockBack() { cw.capslock_override.store(0, std::memory_order_relaxed); }
+
+void HoldTxIndicator(bool held) { cw.help_shown.store(held ? 1 : 0, std::memory_order_relaxed); }
+
 void UpdateTxIndicator() {
   // The help pages cover the indicator's cells.
   if (cw.help_shown.load(std::memory_order_relaxed) != 0) return;

@@ -17,7 +17,6 @@
 
 #include <string>
 
-#include "logger/commands/help_quit.h"
 #include "logger/core/core_state.h"
 #include "logger/cw/cw_state.h"
 #include "logger/cw/keying.h"
@@ -34,6 +33,8 @@ constexpr uint16_t kPicPort = 0x20;
 constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr int kClockOffset = 0x8C;        // row 1, column 71: character bytes 8Ch, 8Eh ... 9Ah
 constexpr char kEndOfCallMark = '\xFF';   // follows the CQ call in the queue
+
+void (*quit_writes)() = nullptr;
 
 // Every end of the program releases the keying lines and gives the machine
 // its timer back; run twice (quit, then the exit's hooks) it does nothing more.
@@ -60,9 +61,21 @@ uint8_t FindFreeVector() {
   return kFallbackVector;
 }
 
+void ChooseKeyerVector() { cw.keyer_vector = FindFreeVector(); }
+
+void SetQuitWrites(void (*writes)()) { quit_writes = writes; }
+
+void SetOperatingTime(int32_t ticks) { cw.operating_time.store(ticks, std::memory_order_relaxed); }
+
+bool PauseOperatingTime() { return cw.operating_time_counting.exchange(0, std::memory_order_relaxed) != 0; }
+
+void ResumeOperatingTime(bool counting) {
+  cw.operating_time_counting.store(counting ? 1 : 0, std::memory_order_relaxed);
+}
+
 void InstallTimer() {
   pc::AddCleanupHook(ReleaseOnEnd);
-  pc::SetTerminationHandler(QuitWrites);
+  if (quit_writes != nullptr) pc::SetTerminationHandler(quit_writes);
   pc::InterruptsOff off;
   cw.saved_08 = pc::GetVector(kTimerVector);
   pc::SetVector(kTimerVector, FastTickHandler);

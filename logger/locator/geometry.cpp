@@ -32,12 +32,15 @@ double SafeSqrt(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
 
 }  // namespace
 
+bool LocatorWellFormed(const std::string& loc) {
+  return loc.size() == 6 && InRange(loc[0], 'A', 'R') && InRange(loc[1], 'A', 'R') && InRange(loc[2], '0', '9') &&
+         InRange(loc[3], '0', '9') && InRange(loc[4], 'A', 'X') && InRange(loc[5], 'A', 'X');
+}
+
 bool LocatorError(const std::string& locator, const std::string& exempt) {
   const std::string loc = locator.substr(0, 6);
   if (loc == exempt.substr(0, 6)) return false;
-  if (loc.size() != 6) return true;
-  return !(InRange(loc[0], 'A', 'R') && InRange(loc[1], 'A', 'R') && InRange(loc[2], '0', '9') &&
-           InRange(loc[3], '0', '9') && InRange(loc[4], 'A', 'X') && InRange(loc[5], 'A', 'X'));
+  return !LocatorWellFormed(loc);
 }
 
 void LocatorToLonLat(const std::string& locator, double& lon, double& lat) {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "formats/qso_record.h"
-#include "logger/commands/contest.h"
 #include "logger/core/core_state.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/main_screen.h"
 #include "logger/locator/geometry.h"
+#include "logger/locator/locator_state.h"
 #include "platform/pc.h"
 #include "tui/utils.h"
 
@@ -18,7 +18,7 @@ void ShowLocatorLine(const std::string& locator) {
   const pc::ConsoleState saved = pc::GetConsoleState();
   const int cursor_column = saved.left + saved.cursor_x - 1;
   const int cursor_row = saved.top + saved.cursor_y - 1;
-  core.locator_typed = false;
+  LocatorLineShown();
 
   pc::Window(2, 25, 35, 25);
   pc::TextBackground(6);
@@ -28,11 +28,11 @@ void ShowLocatorLine(const std::string& locator) {
     pc::Write(" ERROR IN LOC");
   } else if (locator.substr(0, 6) != CancelledMark()) {
     // The cancelled mark is no position: the line is only cleared.
-    double lon = contest.own_lon, lat = contest.own_lat;
+    double lon = locator_state.own_lon, lat = locator_state.own_lat;
     LocatorToLonLat(locator, lon, lat);
     int16_t km = 0;
     double azimuth = 0;
-    DistanceAzimuth(contest.own_lat, lat, contest.own_lon, lon, km, azimuth);
+    DistanceAzimuth(locator_state.own_lat, lat, locator_state.own_lon, lon, km, azimuth);
     pc::Write(" QRB = " + std::to_string(km) + " km     AZIM = " + RealToStr(azimuth, 5, 1) +
               static_cast<char>(248));
   }

@@ -9,6 +9,7 @@
 #include "logger/commands/contest.h"
 #include "logger/core/core_state.h"
 #include "logger/cw/cw_state.h"
+#include "logger/cw/ports.h"
 #include "logger_fixture.h"
 #include "platform/harness.h"
 #include "tui/windows.h"
@@ -71,10 +72,10 @@ TEST_F(ContestParamsTest, ReadThenWriteGivesTheSameFile) {
   EXPECT_EQ(run.h.ExitCode(), 0);
   EXPECT_EQ(contest.own_call, "OK1QK");
   EXPECT_EQ(contest.contest_class, "MULTI-OP");
-  EXPECT_EQ(contest.database_state, kDbOff);
+  EXPECT_EQ(setup.database_state, kDbOff);
   EXPECT_EQ(cw.operating_time.load(), 123456);
   EXPECT_EQ(port_name, "COM1");
-  EXPECT_NE(contest.own_lat, 0.0);  // the own position comes from the locator
+  EXPECT_NE(locator_state.own_lat, 0.0);  // the own position comes from the locator
   EXPECT_EQ(run.h.ReadFile("TEST.PAR"), Lines(kStation));
 }
 
@@ -121,14 +122,14 @@ TEST_F(ContestParamsTest, MissingTrailingLinesKeepTheDefaults) {
   run.h.WriteFile("TEST.PAR", Lines({"OK1QK", "JO60AB", "PETR"}));
   std::string port_name;
   run.Start([&] {
-    contest.database_state = kDbOn;
+    setup.database_state = kDbOn;
     ReadContestParameters();
     port_name = CwPortName();
   });
   EXPECT_EQ(run.h.ExitCode(), 0);
   EXPECT_EQ(contest.operator_name, "PETR");
   EXPECT_EQ(contest.home_address, "");
-  EXPECT_EQ(contest.database_state, kDbOn);
+  EXPECT_EQ(setup.database_state, kDbOn);
   EXPECT_EQ(cw.operating_time.load(), 0);
   // The built-in register 2ECh is no port here: parallel port 1.
   EXPECT_EQ(cw.keying_register.load(), 0x37A);
@@ -183,10 +184,10 @@ TEST_F(ContestParamsTest, DatabaseStateLineMustMatchExactly) {
     lines[8] = c.text;
     run.h.WriteFile("TEST.PAR", Lines(lines));
     run.Start([] {
-      contest.database_state = kDbOff;
+      setup.database_state = kDbOff;
       ReadContestParameters();
     });
-    EXPECT_EQ(contest.database_state, c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(setup.database_state, c.expected) << '"' << c.text << '"';
   }
 }
 

@@ -273,7 +273,7 @@ TEST_F(SpineTest, InstantCheckFollowsTheCallAndTheLocator) {
   StartAtMainScreen();
   TypeContact("OK1ABC", "1", "JO69JJ");
   TypeContact("DL2XYZ", "2", "JN58TD");
-  contest.instant_check = true;
+  core.instant_check = true;
   h.Type("K1");
   EXPECT_NE(InfoPanel(h).find("OK1ABC"), std::string::npos);
   EXPECT_EQ(InfoPanel(h).find("DL2XYZ"), std::string::npos);

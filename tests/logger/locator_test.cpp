@@ -144,7 +144,7 @@ TEST_F(LocatorLineTest, DistanceAndAzimuthOrTheError) {
   int cursor_column = 0, cursor_row = 0;
   h.Start(
       [&](int, char**) {
-        LocatorToLonLat("JO59JJ", contest.own_lon, contest.own_lat);
+        LocatorToLonLat("JO59JJ", locator_state.own_lon, locator_state.own_lat);
         LogWindowCurrent();
         pc::GotoXY(47, 2);
         core.locator_typed = true;

@@ -9,8 +9,11 @@
 #include "formats/qso_record.h"
 #include "logger/commands/contest.h"
 #include "logger/core/core_state.h"
-#include "logger/core/entry_loop.h"
+#include "logger/commands/setup.h"
+#include "logger/core/main_screen.h"
 #include "logger/cw/cw_state.h"
+#include "logger/locator/locator_state.h"
+#include "logger/quokalog.h"
 #include "platform/harness.h"
 #include "tui/windows.h"
 
@@ -32,6 +35,8 @@ class LoggerTest : public ::testing::Test {
     ResetCoreState();
     ResetCwState();
     ResetContestState();
+    ResetSetupState();
+    ResetLocatorState();
     ResetWindows();
   }
 

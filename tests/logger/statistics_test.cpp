@@ -32,7 +32,7 @@ class StatisticsTest : public LoggerTest {};
 TEST_F(StatisticsTest, LoadedLogTotalsAndPanel) {
   h.Start(
       [&](int, char**) {
-        contest.own_locator = "JO59JJ";
+        locator_state.own_locator = "JO59JJ";
         UseLog({MakeQso(1, "JO60AA", 120), MakeQso(2, "JN58TD", 350, "CW "), MakeQso(3, "JO60AB", 0)});
         CountAll();
         DrawStatistics();

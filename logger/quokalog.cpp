@@ -1,0 +1,41 @@
+// The logger's main block. The core below knows nothing of the commands,
+// setups and contest parameters above it: here they are given to it, the key
+// map to the editors, the command interpreter and the quit to the entry loop,
+// the quit's writes to the timer, and their parts of start-up to StartUp.
+#include "logger/quokalog.h"
+
+#include "logger/commands/commands.h"
+#include "logger/commands/contest.h"
+#include "logger/commands/help_quit.h"
+#include "logger/commands/setup.h"
+#include "logger/commands/status_panel.h"
+#include "logger/core/entry_loop.h"
+#include "logger/core/hot_keys.h"
+#include "logger/core/startup.h"
+#include "logger/cw/cw_state.h"
+#include "logger/cw/timer.h"
+#include "logger/key_map.h"
+
+namespace {
+
+void DrawStatus() { DrawStatusPanel(cw.port_name, "DEFAULT.SET"); }
+
+void GreetNewContest() { RunCommand("HELP"); }
+
+}  // namespace
+
+int RunQuokalog(int argc, char** argv) {
+  ResetContestState();
+  ResetSetupState();
+  UseKeyMap(KeyMap());
+  // SIGTERM and SIGHUP end the run as a confirmed quit does, once the timer is in.
+  SetQuitWrites(QuitWrites);
+
+  StartupSteps steps;
+  steps.create_contest = NewContestDialog;
+  steps.read_contest = ReadContestParameters;
+  steps.draw_status = DrawStatus;
+  steps.greet_new_contest = GreetNewContest;
+  StartUp(argc, argv, steps);
+  EntryLoop({RunCommand, ConfirmQuit});
+}
