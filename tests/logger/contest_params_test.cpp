@@ -56,6 +56,8 @@ class ContestParamsTest : public ::testing::Test {
     ResetCoreState();
     ResetCwState();
     ResetContestState();
+    ResetSetupState();
+    ResetLocatorState();
     ResetWindows();
   }
 };
@@ -114,6 +116,29 @@ TEST_F(ContestParamsTest, ADamagedNumberLineStopsWithError106AndWritesNothing) {
     EXPECT_NE(run.h.RunErrorReport().find("TEST.PAR"), std::string::npos) << run.h.RunErrorReport();
     EXPECT_EQ(run.h.ReadFile("TEST.PAR"), file) << c.text;
     EXPECT_EQ(contest.own_call, "") << "nothing applied before the report: " << c.text;
+  }
+}
+
+// Every distance is measured from the own locator: a file whose own locator
+// is in error would score every contact from 0 N 0 E.
+TEST_F(ContestParamsTest, AnOwnLocatorInErrorIsRefusedLikeADamagedFile) {
+  for (const char* locator : {"      ", "", "JO60A", "JS60AB", "jo60ab"}) {
+    SCOPED_TRACE(std::string("\"") + locator + "\"");
+    Reset();
+    ContestRun run;
+    std::vector<std::string> lines = kStation;
+    lines[1] = locator;
+    const std::string file = Lines(lines);
+    run.h.WriteFile("TEST.PAR", file);
+    run.Start([] {
+      ReadContestParameters();
+      WriteContestParameters();  // never reached
+    });
+    ASSERT_FALSE(run.h.Running());
+    EXPECT_TRUE(run.h.EndedByRunError());
+    EXPECT_EQ(run.h.ExitCode(), 106);
+    EXPECT_EQ(run.h.ReadFile("TEST.PAR"), file);
+    EXPECT_EQ(contest.own_call, "");
   }
 }
 
@@ -239,6 +264,39 @@ TEST_F(NewContestTest, AcceptedDialogWritesTheParameterFileAndTheStartSetup) {
             Lines({"22", "0", "1", "TRUE", "TRUE", "500", "FALSE", " 1.0000000000E+00", "600", "FALSE", "0",
                    "CQ TEST %5 %5", "%2%3", "TU %5", "%5", "", "%4", "QRZ? %5", "CL?", "SRI QSO B4",
                    "%1 %2%3 %4"}));
+}
+
+TEST_F(NewContestTest, SixBlanksAreNoOwnLocator) {
+  StartDialog();
+  run.h.Type("OK1QK");
+  run.h.Key(key::kEnter);
+  run.h.Type("      ");
+  run.h.Key(key::kEnter);
+  EXPECT_EQ(run.h.CursorRow(), 7);  // still in the locator field
+  run.h.Type("JO60AB");
+  run.h.Key(key::kEnter);
+  EXPECT_EQ(run.h.CursorRow(), 9);  // on to the operator
+  run.h.Keys({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEnter});
+  ASSERT_FALSE(run.h.Running());
+  EXPECT_EQ(run.h.ReadFile("TEST.PAR").substr(0, 15), "OK1QK\r\nJO60AB\r\n");
+}
+
+// The address fields are 55 wide from column 26: they cover the box's right
+// edge while they are edited.
+TEST_F(NewContestTest, TheRightEdgeOfTheBoxStandsAgainOnceAnAddressIsLeft) {
+  StartDialog();
+  ASSERT_EQ(run.h.Char(79, 11), 186);
+  run.h.Type("OK1QK");
+  run.h.Key(key::kEnter);
+  run.h.Type("JO60AB");
+  run.h.Keys({key::kEnter, key::kEnter});  // into the home address
+  EXPECT_EQ(run.h.CursorRow(), 11);
+  run.h.Type("HOME");
+  run.h.Key(key::kEnter);  // into the portable address
+  EXPECT_EQ(run.h.Char(79, 11), 186);
+  run.h.Key(key::kEnter);  // on to the category menu
+  for (int row = 3; row <= 21; ++row) EXPECT_EQ(run.h.Char(79, row), 186) << "row " << row;
+  EXPECT_NE(run.h.ScreenText().find("QUOKALOG ver."), std::string::npos);
 }
 
 TEST_F(NewContestTest, AnExistingStartSetupIsLeftAlone) {

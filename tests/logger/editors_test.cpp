@@ -93,6 +93,38 @@ TEST_F(SpineTest, ReportAndSerialFieldsStartOnTheirColumns) {
   EXPECT_EQ(EntryQso().serial_received.Get(), "1234");
 }
 
+// The cursor column counts on from where Right left it, so a field's limit
+// holds even when the text is shorter than the cursor column.
+TEST_F(SpineTest, AfterRightInAnEmptyFieldTheCursorLimitsHold) {
+  StartAtMainScreen();
+  h.Type("OK1ABC");
+  h.Key(key::kSpace);  // the serial received, empty
+  h.Keys({key::kRight, key::kRight});
+  h.Type("12345");
+  EXPECT_EQ(EntryQso().serial_received.Get(), "12");
+  h.Key(key::kSpace);  // the locator, empty
+  h.Keys({key::kRight, key::kRight, key::kRight});
+  h.Type("jo70fd");
+  EXPECT_EQ(EntryQso().locator.Get(), "JO7");
+  EXPECT_EQ(LogText(41, 1, 6), "JO7   ");
+
+  // The report sent emptied and entered again takes all three characters;
+  // after Right it takes what fits from there.
+  h.Keys({key::kTab, key::kTab, key::kTab});  // back to the report sent
+  h.Keys({key::kBackspace, key::kBackspace, key::kBackspace});
+  Enter();             // on to the report received
+  h.Key(key::kTab);    // into the empty report sent again
+  ASSERT_EQ(EntryQso().report_sent.Get(), "");
+  h.Type("579");
+  EXPECT_EQ(EntryQso().report_sent.Get(), "579");
+  h.Keys({key::kBackspace, key::kBackspace, key::kBackspace});
+  Enter();
+  h.Key(key::kTab);
+  h.Key(key::kRight);
+  h.Type("579");
+  EXPECT_EQ(EntryQso().report_sent.Get(), "57");
+}
+
 // The serial sent starts in the cell right after the report sent; from
 // contact 1000 on its first character is a digit that must stay visible.
 TEST_F(SpineTest, DeletingInAFieldLeavesTheNextColumnAlone) {
@@ -111,6 +143,19 @@ TEST_F(SpineTest, DeletingInAFieldLeavesTheNextColumnAlone) {
   h.Key(key::kDel);
   EXPECT_EQ(LogText(23, row, 3), "9  ");
   EXPECT_EQ(LogText(26, row, 4), "1000");
+}
+
+TEST_F(SpineTest, AltZeroJumpsToTheNumberAsTyped) {
+  std::vector<QsoRecord> qsos;
+  for (int n = 1; n <= 15; ++n) qsos.push_back(spine_test::MakeQso(n, "OK1A" + std::string(1, 'A' + n), "JO69JJ", "SSB", 113));
+  h.WriteFile("TEST.144", spine_test::LogBytes(qsos));
+  StartAtMainScreen();
+  h.Key(key::Alt('0'));
+  h.Type("000012");
+  Enter();
+  EXPECT_EQ(core.current_qso, 12);
+  EXPECT_EQ(CursorWindowRow(), 1);
+  EXPECT_EQ(Trimmed(LogText(8, 1, 14)), Qso(12).call.Get());
 }
 
 TEST_F(SpineTest, LocatorFieldRefusesYAndZAndPlusStoresAndQueuesTheF3Message) {
