@@ -13,10 +13,11 @@
 #include "formats/qso_record.h"
 #include "logger/commands/contest.h"
 #include "logger/core/core_state.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/main_screen.h"
 #include "logger/cw/cw_state.h"
 #include "logger/database/call_database.h"
 #include "logger/database/database_state.h"
+#include "logger/quokalog.h"
 #include "platform/harness.h"
 #include "tui/windows.h"
 

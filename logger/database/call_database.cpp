@@ -19,9 +19,9 @@
 
 #include "formats/call_loc_record.h"
 #include "formats/qso_record.h"
-#include "logger/commands/contest.h"
+#include "logger/commands/setup.h"
 #include "logger/core/editors.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/main_screen.h"
 #include "logger/database/database_state.h"
 #include "logger/locator/geometry.h"
 #include "platform/keys.h"
@@ -194,7 +194,7 @@ void LearnContact(const std::string& call, const std::string& locator, int band)
 }
 
 void SearchDatabase() {
-  if (contest.database_state != kDbAu && contest.database_state != kDbOn) return;
+  if (setup.database_state != kDbAu && setup.database_state != kDbOn) return;
   pc::TextBackground(1);
   OpenWindow(50, 2, 75, 4, " SEARCH DBASE ", 11, 12);
   pc::ClrScr();
@@ -240,7 +240,7 @@ void SearchDatabase() {
 }
 
 void DeleteLastRecord() {
-  if (contest.database_state != kDbAu || DatabaseCount() == 0) return;
+  if (setup.database_state != kDbAu || DatabaseCount() == 0) return;
   CallLocRecord& last = database.records[static_cast<size_t>(database.count - 1)];
   OpenWindow(12, 21, 50, 24, " DELETE LAST DB RECORD ", 11, 11);
   pc::ClrScr();

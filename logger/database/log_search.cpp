@@ -8,7 +8,7 @@
 #include "logger/core/browse.h"
 #include "logger/core/core_state.h"
 #include "logger/core/editors.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/main_screen.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "tui/input.h"

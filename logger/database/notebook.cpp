@@ -12,10 +12,10 @@
 
 #include "formats/notebook_record.h"
 #include "formats/qso_record.h"
-#include "logger/commands/contest.h"
 #include "logger/core/core_state.h"
 #include "logger/database/database_state.h"
 #include "logger/locator/geometry.h"
+#include "logger/locator/locator_state.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "tui/input.h"
@@ -95,10 +95,10 @@ void DrawRows(int first) {
 
 int16_t QrbOf(const std::string& locator) {
   if (LocatorError(locator, CancelledMark()) || locator == CancelledMark()) return 0;
-  double lon = contest.own_lon, lat = contest.own_lat, azimuth = 0;
+  double lon = locator_state.own_lon, lat = locator_state.own_lat, azimuth = 0;
   LocatorToLonLat(locator, lon, lat);
   int16_t km = 0;
-  DistanceAzimuth(contest.own_lat, lat, contest.own_lon, lon, km, azimuth);
+  DistanceAzimuth(locator_state.own_lat, lat, locator_state.own_lon, lon, km, azimuth);
   return km;
 }
 

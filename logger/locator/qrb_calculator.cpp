@@ -9,8 +9,8 @@
 #include <string>
 
 #include "formats/qso_record.h"
-#include "logger/commands/contest.h"
 #include "logger/locator/geometry.h"
+#include "logger/locator/locator_state.h"
 #include "platform/pc.h"
 #include "tui/input.h"
 #include "tui/utils.h"
@@ -42,7 +42,7 @@ std::string Coordinate(double degrees, const char* positive, const char* negativ
 
 void QrbCalculator() {
   pc::TextBackground(5);
-  OpenWindow(48, 2, 77, 8, " from " + contest.own_locator + " ", 11, 12);
+  OpenWindow(48, 2, 77, 8, " from " + locator_state.own_locator + " ", 11, 12);
   pc::ClrScr();
   const char* const labels[] = {"To LOC    -", "QRB (km)  -", "Azimuth   -", "Latitude  -", "Longitude -"};
   for (int row = 1; row <= 5; ++row) {
@@ -57,10 +57,10 @@ void QrbCalculator() {
     } while (Refused(locator) && exit != kExitEsc);
     if (exit == kExitEsc) break;
 
-    double lon = contest.own_lon, lat = contest.own_lat, azimuth = 0;
+    double lon = locator_state.own_lon, lat = locator_state.own_lat, azimuth = 0;
     LocatorToLonLat(locator, lon, lat);
     int16_t km = 0;
-    DistanceAzimuth(contest.own_lat, lat, contest.own_lon, lon, km, azimuth);
+    DistanceAzimuth(locator_state.own_lat, lat, locator_state.own_lon, lon, km, azimuth);
     WriteValue(2, std::to_string(km) + "    ");
     WriteValue(3, RealToStr(azimuth, 2, 0) + kDegree + "   ");
     WriteValue(4, Coordinate(lat, " N  ", " S  "));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "logger/core/core_state.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/main_screen.h"
 #include "platform/pc.h"
 #include "tui/input.h"
 

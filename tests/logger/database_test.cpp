@@ -9,10 +9,11 @@
 
 #include "formats/call_loc_record.h"
 #include "formats/qso_record.h"
-#include "logger/commands/contest.h"
-#include "logger/core/entry_loop.h"
+#include "logger/commands/setup.h"
+#include "logger/core/main_screen.h"
 #include "logger/database/call_database.h"
 #include "logger/database/database_state.h"
+#include "logger/quokalog.h"
 #include "logger_fixture.h"
 
 namespace {
@@ -186,7 +187,7 @@ TEST_F(DatabaseTest, SwitchingOffSavesAChangedTableAndReleasesIt) {
   Run([&] {
     LoadDatabase();
     LearnContact("G4XYZ", "IO91WM", 2);
-    contest.database_state = kDbOff;
+    setup.database_state = kDbOff;
     SwitchDatabase(kDbOff);
     after_off = LookupCall("Q1ABC");
     hits_after_off = database.hit_count;
@@ -311,7 +312,7 @@ TEST_F(DatabaseSearchTest, OneHundredAndFiftyMatchesAskForAMorePreciseSearch) {
 }
 
 TEST_F(DatabaseSearchTest, OffStateSearchesNothing) {
-  contest.database_state = kDbOff;
+  setup.database_state = kDbOff;
   StartSearch(Line("G4ABC", "IO91WM", 2));
   EXPECT_FALSE(h.Running());  // no window, no key read
 }
@@ -340,9 +341,9 @@ TEST_F(DatabaseTest, CtrlXOutsideAutoUpdateAndOnAnEmptyTableDoesNothing) {
   h.WriteFile("CALL_LOC.DAT", Line("Q1ABC", "JO60AB", 2));
   Run([] {
     LoadDatabase();
-    contest.database_state = kDbOn;
+    setup.database_state = kDbOn;
     DeleteLastRecord();
-    contest.database_state = kDbAu;
+    setup.database_state = kDbAu;
     SwitchDatabase(kDbOff);
     DeleteLastRecord();
   });

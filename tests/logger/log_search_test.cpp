@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "logger/core/core_state.h"
-#include "logger/core/entry_loop.h"
+#include "logger/core/main_screen.h"
 #include "logger/database/log_search.h"
+#include "logger/quokalog.h"
 #include "logger_fixture.h"
 #include "spine_helpers.h"
 

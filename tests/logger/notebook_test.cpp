@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "formats/notebook_record.h"
-#include "logger/commands/contest.h"
 #include "logger/core/core_state.h"
 #include "logger/database/database_state.h"
 #include "logger/database/notebook.h"
 #include "logger/locator/geometry.h"
+#include "logger/locator/locator_state.h"
 #include "logger_fixture.h"
 
 namespace {
@@ -56,8 +56,8 @@ class NotebookTest : public LoggerTest {
   NotebookTest() {
     ResetDatabaseState();
     core.contest_name = "TEST";
-    contest.own_locator = "JO59JJ";
-    LocatorToLonLat("JO59JJ", contest.own_lon, contest.own_lat);
+    locator_state.own_locator = "JO59JJ";
+    LocatorToLonLat("JO59JJ", locator_state.own_lon, locator_state.own_lat);
   }
 
   // Loads TEST.NOT when there is one, then opens the notebook.

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "logger/commands/contest.h"
 #include "logger/core/core_state.h"
 #include "logger/locator/geometry.h"
+#include "logger/locator/locator_state.h"
 #include "logger/locator/qrb_calculator.h"
 #include "logger/locator/worked_squares.h"
 #include "logger_fixture.h"
@@ -16,8 +16,8 @@ namespace {
 class QrbCalculatorTest : public LoggerTest {
  protected:
   void Open() {
-    contest.own_locator = "JO59JJ";
-    LocatorToLonLat("JO59JJ", contest.own_lon, contest.own_lat);
+    locator_state.own_locator = "JO59JJ";
+    LocatorToLonLat("JO59JJ", locator_state.own_lon, locator_state.own_lat);
     h.Start(
         [](int, char**) {
           QrbCalculator();
