@@ -4,7 +4,10 @@
 // Autowrap is off while we run, so writing column 80 never scrolls.
 #include "platform/terminal/renderer.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/terminal/cp437.h"
 
@@ -41,21 +44,27 @@ CursorView CursorFromConsole(const ConsoleState& console, uint8_t start_line) {
   return view;
 }
 
-const char* Renderer::EnterSequence() {
-  // Alternate screen, autowrap off, cursor hidden until the first frame,
-  // kitty keyboard protocol pushed with flags 27: disambiguate (1), event
-  // types (2), every key as an escape code (8) and its text (16). With 8 the
-  // CapsLock key itself arrives and every key carries the lock state; with 2
-  // its release tells the state after a press whichever way the terminal
-  // reports the press; 16 gives shifted symbols and other layouts their
-  // characters. The pop at every exit restores what the shell had; terminals
-  // without the protocol (tmux) ignore both. Then extended keys for Ctrl-Enter.
-  return "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>27u\x1b[>4;1m";
+namespace {
+
+// Two buffers: a publication writes the one not published, then publishes
+// it. A handler on the same thread cannot run in the middle of a
+// publication's write to the buffer it reads, and publications are made at
+// start-up only, before the timer thread runs.
+constexpr size_t kLeaveBytes = 160;
+char leave_buffers[2][kLeaveBytes];
+std::atomic<const char*> leave_sequence{"\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l"};
+
+}  // namespace
+
+void Renderer::PublishLeaveSequence(const std::string& bytes) {
+  char* buffer = leave_sequence.load() == leave_buffers[0] ? leave_buffers[1] : leave_buffers[0];
+  const size_t len = std::min(bytes.size(), kLeaveBytes - 1);
+  std::memcpy(buffer, bytes.data(), len);
+  buffer[len] = '\0';
+  leave_sequence.store(buffer);
 }
 
-const char* Renderer::LeaveSequence() {
-  return "\x1b[<u\x1b[>4;0m\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
-}
+const char* Renderer::LeaveSequence() { return leave_sequence.load(); }
 
 void Renderer::SetTerminalSize(int columns, int rows) {
   if (columns != columns_ || rows != rows_) {
@@ -79,7 +88,7 @@ void Renderer::MoveTo(int x, int y, std::string& out) {
 }
 
 void Renderer::AppendColour(bool background, int colour, std::string& out) const {
-  if (truecolor_) {
+  if (palette_ == Palette::kTrueColour) {
     const Rgb& c = kVgaPalette[static_cast<size_t>(colour)];
     out += background ? "48;2;" : "38;2;";
     AppendNumber(c.r, out);
@@ -89,13 +98,46 @@ void Renderer::AppendColour(bool background, int colour, std::string& out) const
     AppendNumber(c.b, out);
   } else if (background) {
     AppendNumber(40 + kVgaToAnsi[static_cast<size_t>(colour & 7)], out);
+  } else if (palette_ == Palette::kLinuxConsole) {
+    // The console shows a bright foreground for bold.
+    out += colour < 8 ? "22;" : "1;";
+    AppendNumber(30 + kVgaToAnsi[static_cast<size_t>(colour & 7)], out);
   } else {
     AppendNumber((colour < 8 ? 30 : 90) + kVgaToAnsi[static_cast<size_t>(colour & 7)], out);
   }
 }
 
+// Without colour, what the colours told is kept in two looks: bright text is
+// bold (the status panel's values, titles, warnings), and the backgrounds
+// with bit 1 set are reversed: the log window and its entry line, the
+// statistics, the message lines and ratio windows, and every menu bar, whose
+// inversion flips exactly that bit.
+int Renderer::MonoLook(uint8_t attr) {
+  int look = 0;
+  if (attr & 0x08) look |= 1;
+  if (attr & 0x20) look |= 2;
+  if (attr & 0x80) look |= 4;
+  return look;
+}
+
+void Renderer::SetMonoAttr(uint8_t attr, std::string& out) {
+  const int look = MonoLook(attr);
+  if (sgr_attr_ < 0 || MonoLook(static_cast<uint8_t>(sgr_attr_)) != look) {
+    out += "\x1b[0";
+    if (look & 1) out += ";1";
+    if (look & 4) out += ";5";
+    if (look & 2) out += ";7";
+    out += 'm';
+  }
+  sgr_attr_ = attr;
+}
+
 void Renderer::SetAttr(uint8_t attr, std::string& out) {
   if (sgr_attr_ == attr) return;
+  if (palette_ == Palette::kMonochrome) {
+    SetMonoAttr(attr, out);
+    return;
+  }
   const bool known = sgr_attr_ >= 0;
   const int old = known ? sgr_attr_ : 0;
   const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
@@ -158,8 +200,13 @@ void Renderer::RenderCursor(const CursorView& cursor, std::string& out) {
   }
   MoveTo(cursor.column - 1, cursor.row - 1, out);
   if (shown_style_ != static_cast<int>(cursor.shape)) {
-    // DECSCUSR steady block (2) or steady underline (4).
-    out += cursor.shape == CursorShape::kBlock ? "\x1b[2 q" : "\x1b[4 q";
+    if (palette_ == Palette::kLinuxConsole) {
+      // The console's own: full block (6) or underline (2).
+      out += cursor.shape == CursorShape::kBlock ? "\x1b[?6c" : "\x1b[?2c";
+    } else {
+      // DECSCUSR steady block (2) or steady underline (4).
+      out += cursor.shape == CursorShape::kBlock ? "\x1b[2 q" : "\x1b[4 q";
+    }
     shown_style_ = static_cast<int>(cursor.shape);
   }
   if (shown_visible_ != 1) out += "\x1b[?25h";

@@ -2,9 +2,10 @@
 //
 // The renderer keeps a shadow of what the terminal shows and emits only the
 // cells that differ from it, plus the cursor: a whole frame as one string for
-// one write. Colours are the VGA palette as 24-bit SGR, or the 16 ANSI colours
-// where the terminal does not do 24-bit; attribute bit 7 is SGR blink. A
-// terminal smaller than 80x25 gets a plain notice instead of the screen.
+// one write. Colours are the VGA palette as 24-bit SGR, the 16 ANSI colours
+// where the terminal does not do 24-bit, the Linux console's own palette, or
+// none (bold and reverse instead); attribute bit 7 is SGR blink. A terminal
+// smaller than 80x25 gets a plain notice instead of the screen.
 #pragma once
 
 #include <array>
@@ -17,6 +18,13 @@ namespace pc::terminal {
 
 enum class CursorShape : uint8_t { kHidden, kUnderline, kBlock };
 
+enum class Palette : uint8_t {
+  kTrueColour,    // the VGA colours exactly
+  kAnsi16,        // the terminal's 16 colours, bright foregrounds as 90-97
+  kLinuxConsole,  // its 16 colours, bright as bold; its own cursor shapes
+  kMonochrome,    // no colour: bright text bold; backgrounds 2, 3, 6, 7 reversed
+};
+
 struct CursorView {
   int column = 1, row = 1;  // absolute, 1-based
   CursorShape shape = CursorShape::kUnderline;
@@ -28,7 +36,7 @@ CursorView CursorFromConsole(const ConsoleState& console, uint8_t start_line);
 
 class Renderer {
  public:
-  explicit Renderer(bool truecolor = true) : truecolor_(truecolor) {}
+  explicit Renderer(Palette palette = Palette::kTrueColour) : palette_(palette) {}
 
   // Terminal size in cells; a change redraws everything at the next render.
   void SetTerminalSize(int columns, int rows);
@@ -40,19 +48,22 @@ class Renderer {
   // and cursor; nothing when it already shows them.
   void Render(const uint8_t* cells, const CursorView& cursor, std::string& out);
 
-  // Entered at start and left on every exit (the leave string is also written
-  // from a fatal-signal handler, so it is a constant).
-  static const char* EnterSequence();
+  // What restores the terminal, written on every exit, a fatal-signal
+  // handler's included: the front end publishes it before it sends anything
+  // the sequence undoes, and a handler reads it at any moment.
+  static void PublishLeaveSequence(const std::string& bytes);
   static const char* LeaveSequence();
 
  private:
   void MoveTo(int x, int y, std::string& out);  // 0-based
   void SetAttr(uint8_t attr, std::string& out);
+  static int MonoLook(uint8_t attr);
+  void SetMonoAttr(uint8_t attr, std::string& out);
   void AppendColour(bool background, int colour, std::string& out) const;
   void RenderNotice(std::string& out);
   void RenderCursor(const CursorView& cursor, std::string& out);
 
-  bool truecolor_;
+  Palette palette_;
   int columns_ = kScreenColumns, rows_ = kScreenRows;
   // What the terminal shows: the cells, the SGR state (-1 unknown), where its
   // cursor stands (-1 unknown) and the cursor's look.

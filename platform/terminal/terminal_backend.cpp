@@ -36,6 +36,8 @@
 #include "platform/pc.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/terminal_kind.h"
+#include "platform/terminal/terminal_modes.h"
 #include "platform/terminal/timer_thread.h"
 
 namespace pc::terminal {
@@ -43,10 +45,6 @@ namespace pc::terminal {
 constexpr int kFrameMs = 33;
 constexpr int kIdleWaitMs = 1000;
 constexpr int64_t kNsPerMs = 1000000;
-// Asks whether the terminal speaks the kitty keyboard protocol (the enter
-// sequence pushed its flags); the answer is what lets the decoder trust the
-// lock state.
-constexpr const char kKittyQuery[] = "\x1b[?u";
 
 struct TerminalState {
   // The terminal.
@@ -55,6 +53,8 @@ struct TerminalState {
   termios saved{};               // as the shell left it; restored on every exit
   bool modes_active = false;
   bool linux_console = false;    // CapsLock from the keyboard's LED flags
+  TerminalKind kind;
+  ModeNegotiation modes{TerminalKind{}};
   bool input_gone = false;       // read gave EOF or EIO: the terminal closed
   bool output_gone = false;
 
@@ -245,6 +245,11 @@ void ReadTerminalSize() {
   }
 }
 
+size_t Pump(int timeout_ms);
+
+// The modes, then the start-up conversation (bounded; keys typed meanwhile
+// are queued as at any other time). The leave sequence is published before
+// anything it undoes is sent.
 void EnterModes() {
   termios raw = term.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
@@ -255,11 +260,25 @@ void EnterModes() {
   raw.c_cc[VTIME] = 0;
   tcsetattr(term.in_fd, TCSAFLUSH, &raw);
   term.modes_active = true;
+  term.modes = ModeNegotiation(term.kind);
+  Renderer::PublishLeaveSequence(term.modes.Leave());
   restore_needed.store(true);
-  WriteAll(Renderer::EnterSequence());
-  WriteAll(kKittyQuery);
+  WriteAll(term.modes.Enter(term.decoder));
   term.renderer.Invalidate();
   ReadTerminalSize();
+  int64_t deadline = NowNs() + ModeNegotiation::kAnswerWaitMs * kNsPerMs;
+  while (!term.modes.Done()) {
+    const int64_t left = deadline - NowNs();
+    if (term.modes.Answered(term.decoder) || left <= 0 || term.input_gone || detail::TerminationRequested()) {
+      const std::string next = term.modes.Next(term.decoder);
+      Renderer::PublishLeaveSequence(term.modes.Leave());
+      WriteAll(next);
+      deadline = NowNs() + ModeNegotiation::kAnswerWaitMs * kNsPerMs;
+      continue;
+    }
+    Pump(static_cast<int>((left + kNsPerMs - 1) / kNsPerMs));
+  }
+  term.decoder.SetEightBitMeta(term.modes.EightBitMeta());
 }
 
 void LeaveModes() {
@@ -285,11 +304,22 @@ void AfterTicks(void*) {
   if (detail::VideoDirty() && !frame_wake_sent.exchange(true, std::memory_order_relaxed)) Wake();
 }
 
-// Queues the decoded keys; returns how many.
+// Queues the decoded keys; returns how many. While the too-small notice
+// hides the screen a key would act unseen, so keys are dropped there, except
+// Esc, which stops the transmitter; and CapsLock may drop PTT there but not
+// key it.
 size_t Deliver(const KeyDecoder::Output& out) {
-  for (KeyCode key : out.keys) PushKey(key);
-  if (out.caps_lock >= 0 && (out.caps_lock == 1) != term.caps_lock) SetCapsLock(out.caps_lock == 1);
-  return out.keys.size();
+  if (resized.load(std::memory_order_relaxed)) ReadTerminalSize();
+  const bool hidden = term.renderer.TooSmall();
+  size_t queued = 0;
+  for (KeyCode pc_key : out.keys) {
+    if (hidden && pc_key != key::kEsc) continue;
+    PushKey(pc_key);
+    ++queued;
+  }
+  const bool on = out.caps_lock == 1;
+  if (out.caps_lock >= 0 && on != term.caps_lock && !(hidden && on)) SetCapsLock(on);
+  return queued;
 }
 
 // Waits at most timeout_ms for input (or a signal), reads what is there and
@@ -494,12 +524,6 @@ class TerminalBackend final : public detail::Backend {
 
 TerminalBackend backend;
 
-bool TrueColour() {
-  const char* colorterm = std::getenv("COLORTERM");
-  if (colorterm == nullptr) return false;
-  return std::strstr(colorterm, "truecolor") != nullptr || std::strstr(colorterm, "24bit") != nullptr;
-}
-
 }  // namespace
 }  // namespace pc::terminal
 
@@ -512,6 +536,10 @@ int RunOnTerminal(int (*body)(int argc, char** argv), int argc, char** argv) {
   termios saved{};
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", name);
+    return 1;
+  }
+  if (const std::string refusal = TerminalRefusal(std::getenv("TERM"), TerminfoDirectories()); !refusal.empty()) {
+    std::fprintf(stderr, "%s: %s.\n", name, refusal.c_str());
     return 1;
   }
 
@@ -534,9 +562,11 @@ int RunOnTerminal(int (*body)(int argc, char** argv), int argc, char** argv) {
   new (&term) TerminalState();
   term.saved = saved;
   saved_for_signal = saved;
-  term.renderer = Renderer(TrueColour());
   int kb_type = 0;
   term.linux_console = ioctl(term.in_fd, KDGKBTYPE, &kb_type) == 0;
+  term.kind = KindFromEnvironment(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"),
+                                  term.linux_console);
+  term.renderer = Renderer(term.kind.palette);
 
   detail::InstallBackend(&backend);
   InstallSignals();

@@ -226,6 +226,8 @@ const std::vector<LockCase> kLockCases = {
      "\x1b[?27u\x1b[57358u\x1b[57358;65:3u\x1b[57358;65u\x1b[57358;65:3u", {}, 0},
     {"kitty under X: and the next key agrees",
      "\x1b[?27u\x1b[57358u\x1b[57358;65:3u\x1b[57358;65u\x1b[57358;65:3u\x1b[97u", {'a'}, 0},
+    {"kitty under X, keys from XTEST: each press shows the lock on",
+     "\x1b[?27u\x1b[57358;65u\x1b[57358;65:3u\x1b[97;65;65u\x1b[97;65:3u\x1b[57358;65u\x1b[57358;65:3u", {'A'}, 0},
     // The other orders terminals use.
     {"shown as it becomes, unlocked at the release",
      "\x1b[57358;65u\x1b[57358;65:3u\x1b[57358;65u\x1b[57358;1:3u", {}, 0},

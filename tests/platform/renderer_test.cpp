@@ -18,6 +18,7 @@ using pc::kScreenRows;
 using pc::kVideoBytes;
 using pc::terminal::CursorShape;
 using pc::terminal::CursorView;
+using pc::terminal::Palette;
 using pc::terminal::Renderer;
 
 // A small terminal: enough of one to apply the renderer's output and read
@@ -233,13 +234,95 @@ TEST(Renderer, TooSmallTerminalGetsANoticeUntilResized) {
   ExpectShows(screen, video);
 }
 
-TEST(Renderer, SixteenColourFallback) {
-  Renderer renderer(false);
-  std::vector<uint8_t> video = BlankVideo();
+TEST(Renderer, PalettesWithoutTrueColour) {
+  struct PaletteCase {
+    const char* name;
+    Palette palette;
+    std::string frame;
+  };
+  const PaletteCase cases[] = {
+      {"16 colours", Palette::kAnsi16, "\x1b[1H\x1b[93;44mx\x1b[31;43my"},
+      {"the Linux console: bright is bold", Palette::kLinuxConsole, "\x1b[1H\x1b[1;33;44mx\x1b[22;31;43my"},
+      {"no colour", Palette::kMonochrome, "\x1b[1H\x1b[0;1mx\x1b[0;7my"},
+  };
+  for (const PaletteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Renderer renderer(c.palette);
+    std::vector<uint8_t> video = BlankVideo();
+    Render(renderer, video);
+    Poke(video, 1, 1, 'x', 0x1E);  // yellow on blue
+    Poke(video, 2, 1, 'y', 0x64);  // red on brown
+    EXPECT_EQ(Render(renderer, video), c.frame);
+  }
+}
+
+// The SGR parameters a frame uses.
+std::set<int> SgrParameters(const std::string& frame) {
+  std::set<int> found;
+  for (size_t at = frame.find("\x1b["); at != std::string::npos; at = frame.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < frame.size() && static_cast<uint8_t>(frame[end]) < 0x40) ++end;
+    if (end >= frame.size() || frame[end] != 'm') continue;
+    int n = 0;
+    for (size_t i = at + 2; i <= end; ++i) {
+      if (frame[i] == ';' || frame[i] == 'm') {
+        found.insert(n);
+        n = 0;
+      } else {
+        n = n * 10 + (frame[i] - '0');
+      }
+    }
+  }
+  return found;
+}
+
+TEST(Renderer, MonochromeKeepsWhatTheColoursTold) {
+  // The logger's areas as it colours them; without colour each shows as the
+  // look that keeps it apart from its surroundings.
+  struct Area {
+    const char* name;
+    uint8_t attr;
+    const char* sgr;  // the SGR that starts the cell
+  };
+  const Area areas[] = {
+      {"a status panel value", 0x4F, "\x1b[0;1m"},
+      {"the entry line", 0x2F, "\x1b[0;1;7m"},
+      {"a message line", 0x6F, "\x1b[0;1;7m"},
+      {"a menu bar (background bit 1 inverted)", 0x07 ^ 0x20, "\x1b[0;7m"},
+      {"blinking", 0x87, "\x1b[0;5m"},
+  };
+  for (const Area& area : areas) {
+    SCOPED_TRACE(area.name);
+    Renderer renderer(Palette::kMonochrome);
+    std::vector<uint8_t> video = BlankVideo(0x07);  // frames, plain text
+    Render(renderer, video);
+    Poke(video, 10, 3, 'A', area.attr);
+    EXPECT_EQ(Render(renderer, video), std::string("\x1b[3;10H") + area.sgr + "A");
+  }
+
+  // A whole screen of every attribute uses no colour at all, and a change of
+  // colour that keeps the look costs nothing.
+  Renderer renderer(Palette::kMonochrome);
+  std::vector<uint8_t> video(kVideoBytes);
+  for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
+    video[2 * i] = 'a' + i % 26;
+    video[2 * i + 1] = static_cast<uint8_t>(i);
+  }
+  for (int p : SgrParameters(Render(renderer, video))) {
+    EXPECT_TRUE(p == 0 || p == 1 || p == 5 || p == 7) << "SGR " << p;
+  }
+  video = BlankVideo(0x1F);
   Render(renderer, video);
-  Poke(video, 1, 1, 'x', 0x1E);  // yellow on blue
-  Poke(video, 2, 1, 'y', 0x64);  // red on brown
-  EXPECT_EQ(Render(renderer, video), "\x1b[1H\x1b[93;44mx\x1b[31;43my");
+  Poke(video, 1, 1, 'x', 0x4E);
+  EXPECT_EQ(Render(renderer, video), "\x1b[1Hx");
+}
+
+TEST(Renderer, LeaveSequenceIsWhatWasLastPublished) {
+  for (int i = 0; i < 20; ++i) {
+    const std::string leave = "\x1b[<u\x1b[0m\x1b[?1049l" + std::to_string(i);
+    Renderer::PublishLeaveSequence(leave);
+    EXPECT_EQ(std::string(Renderer::LeaveSequence()), leave);
+  }
 }
 
 TEST(Renderer, CursorShapeFromTheConsole) {
@@ -264,6 +347,12 @@ TEST(Renderer, CursorShapeFromTheConsole) {
   EXPECT_EQ(Render(renderer, video, kHidden), "\x1b[?25l");
   // Outside the screen the cursor is hidden rather than parked at an edge.
   EXPECT_EQ(Render(renderer, video, CursorView{81, 1, CursorShape::kBlock}), "");
+
+  // The Linux console has shapes of its own.
+  Renderer linux_console(Palette::kLinuxConsole);
+  Render(linux_console, video);
+  EXPECT_EQ(Render(linux_console, video, underline), "\x1b[6;12H\x1b[?2c\x1b[?25h");
+  EXPECT_EQ(Render(linux_console, video, CursorView{12, 6, CursorShape::kBlock}), "\x1b[?6c");
 }
 
 TEST(Cp437, AllCharactersAreDistinctAndTypedOnesComeBack) {
