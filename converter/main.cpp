@@ -17,15 +17,15 @@ int main(int argc, char** argv) {
           "\n"
           "Converts one band log file of the current directory into an EDI contest log.\n"
           "\n"
-          "Ports on this machine:\n");
-      for (const auto& line : pc::DescribePorts()) std::printf("  %s\n", line.c_str());
-      std::printf("\n%s", pc::EnvironmentHelp().c_str());
+          "QUOKALOG_AUDIO  speaker: alsa (default), none, or wav:FILE (a recording in PC time)\n");
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("ediconv %s\n", kConverterVersion);
       return 0;
     }
+    std::fprintf(stderr, "ediconv: unknown argument %s\nUsage: ediconv\n       ediconv --help | --version\n", argv[i]);
+    return 2;
   }
   std::fprintf(stderr, "ediconv: the converter itself is not built yet; only --help and --version work.\n");
   return 1;

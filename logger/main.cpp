@@ -9,20 +9,30 @@
 
 namespace {
 
+constexpr const char kUsage[] =
+    "Usage: quokalog [CONTEST]\n"
+    "       quokalog --help | --version\n";
+
 void PrintHelp() {
   std::printf(
-      "Usage: quokalog [CONTEST]\n"
-      "       quokalog --help | --version\n"
+      "%s"
       "\n"
       "Full-screen contest logger for the VHF, UHF and microwave bands. CONTEST is the\n"
       "contest name (at most 8 characters); without it the logger lists the contests of\n"
       "the current directory and asks for one. All files are kept in the current directory.\n"
       "\n"
+      "To start: go to the folder for the contest files and run \"quokalog FIELDDAY\"\n"
+      "(from the source tree: \"make run ARGS=FIELDDAY\", which uses contests/). A new\n"
+      "name opens the new-contest dialog: own call, locator, operator, addresses, then\n"
+      "the category and the CW port; Enter accepts. Use a terminal of at least 80x25 in\n"
+      "which Alt sends Esc. Alt-H shows the help pages, Alt-X quits.\n"
+      "\n"
       "SSB push-to-talk follows CapsLock where the terminal reports it (the kitty keyboard\n"
       "protocol, the Linux console); elsewhere the CapsLock bit stays clear and \"#\" or \"<\"\n"
       "toggle the transmitter.\n"
       "\n"
-      "Ports on this machine:\n");
+      "Ports on this machine:\n",
+      kUsage);
   for (const auto& line : pc::DescribePorts()) std::printf("  %s\n", line.c_str());
   std::printf("\n%s", pc::EnvironmentHelp().c_str());
 }
@@ -38,6 +48,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("quokalog %s\n", kLoggerVersion);
       return 0;
+    }
+    // No contest name starts with "-": a mistyped option must not become one.
+    if (argv[i][0] == '-') {
+      std::fprintf(stderr, "quokalog: unknown option %s\n%s", argv[i], kUsage);
+      return 2;
     }
   }
   return pc::RunOnTerminal(RunQuokalog, argc, argv);

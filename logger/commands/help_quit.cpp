@@ -28,7 +28,7 @@ constexpr int kHelpRows = 23;
 constexpr int kHelpLastTop = 38;  // the last page shows lines 39-61
 
 const std::array<const char*, 61> kHelpLines = {
-    "IMPORTANT!!! - be sure you have STACKS=8,256 in your CONFIG.SYS",
+    "IMPORTANT!!! - use a terminal of at least 80x25 with Alt sending Esc",
     "",
     "  C O M M A N D S             PAGE 1             ESC,PgUp,PgDn,\x18,\x19",
     " =================",

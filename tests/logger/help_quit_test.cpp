@@ -33,7 +33,7 @@ TEST_F(HelpTest, PagesMoveByTwentyThreeLinesAndStopAtTheEnds) {
         return 0;
       },
       {"help"});
-  EXPECT_EQ(HelpTop(h), "IMPORTANT!!! - be sure you have STACKS=8,256 in your CONFIG.SYS");
+  EXPECT_EQ(HelpTop(h), "IMPORTANT!!! - use a terminal of at least 80x25 with Alt sending Esc");
   EXPECT_EQ(h.Attr(7, 2) & 0x0F, 14);  // a line starting with a letter is yellow
   EXPECT_EQ(h.Attr(7, 5) & 0x0F, 11);  // " =====" starts with a blank: cyan
   EXPECT_EQ(h.Attr(7, 2) >> 4 & 0x07, 1);
@@ -49,8 +49,8 @@ TEST_F(HelpTest, PagesMoveByTwentyThreeLinesAndStopAtTheEnds) {
       {key::kPgUp, "ADIF             -  conversion log ADIF (for AUTO IMPORT)"},          // line 16
       {key::kUp, "DBLEFT           -  DBase memory available"},
       {'x', "DBLEFT           -  DBase memory available"},                                // shown again
-      {key::kPgUp, "IMPORTANT!!! - be sure you have STACKS=8,256 in your CONFIG.SYS"},
-      {key::kUp, "IMPORTANT!!! - be sure you have STACKS=8,256 in your CONFIG.SYS"},
+      {key::kPgUp, "IMPORTANT!!! - use a terminal of at least 80x25 with Alt sending Esc"},
+      {key::kUp, "IMPORTANT!!! - use a terminal of at least 80x25 with Alt sending Esc"},
   };
   for (const Step& s : steps) {
     h.Key(s.key);
@@ -75,7 +75,7 @@ TEST_F(HelpTest, HelpCommandAndAltHCoverTheTxLetters) {
   EXPECT_EQ(h.Text(4, 18, 2), "RX");
   h.Type("HELP");
   h.Key(key::kEnter);
-  EXPECT_EQ(HelpTop(h), "IMPORTANT!!! - be sure you have STACKS=8,256 in your CONFIG.SYS");
+  EXPECT_EQ(HelpTop(h), "IMPORTANT!!! - use a terminal of at least 80x25 with Alt sending Esc");
   h.Key(key::kEsc);
   EXPECT_EQ(h.Text(9, 10, 14), std::string(14, ' '));
 }
