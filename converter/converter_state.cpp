@@ -1,0 +1,5 @@
+#include "converter/converter_state.h"
+
+ConverterState converter;
+
+void ResetConverterState() { converter = ConverterState{}; }
