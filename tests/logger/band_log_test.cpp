@@ -10,20 +10,20 @@
 
 namespace {
 
-using spine_test::LogBytes;
-using spine_test::MakeQso;
 using spine_test::SpineTest;
 
 std::string Call(int n) { return "OK1A" + std::string(1, static_cast<char>('A' + n - 1)); }
 
 std::vector<QsoRecord> Contacts(int count, const std::string& last_mode = "SSB") {
   std::vector<QsoRecord> qsos;
-  for (int n = 1; n <= count; ++n) qsos.push_back(MakeQso(n, Call(n), "JO69JJ", n == count ? last_mode : "SSB", 113));
+  for (int n = 1; n <= count; ++n) {
+    qsos.push_back(TestContact(n, {.call = Call(n), .locator = "JO69JJ", .mode = n == count ? last_mode : "SSB"}));
+  }
   return qsos;
 }
 
 TEST_F(SpineTest, RestartShowsTheLastSixContactsAndOpensTheNextLine) {
-  h.WriteFile("TEST.144", LogBytes(Contacts(10, "CW ")));
+  h.WriteFile("TEST.144", BandLogBytes(Contacts(10, "CW ")));
   StartAtMainScreen();
   for (int row = 1; row <= 6; ++row) EXPECT_EQ(LogText(8, row, 5), Call(row + 4)) << row;
   EXPECT_EQ(LogText(26, 3, 4), " 007");  // contact 7: blanks shown as zeros
@@ -47,8 +47,8 @@ TEST_F(SpineTest, ShortLogsAndTailsLoadTheirWholeRecords) {
   };
   const std::vector<Case> cases = {
       {"empty file", "", 0},
-      {"three contacts", LogBytes(Contacts(3)), 3},
-      {"three contacts and a torn tail", LogBytes(Contacts(3)) + std::string(20, 'x'), 3},
+      {"three contacts", BandLogBytes(Contacts(3)), 3},
+      {"three contacts and a torn tail", BandLogBytes(Contacts(3)) + std::string(20, 'x'), 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,7 +64,7 @@ TEST_F(SpineTest, ShortLogsAndTailsLoadTheirWholeRecords) {
 }
 
 TEST_F(SpineTest, DamagedLogLoadsWithEveryTextClampedToItsField) {
-  std::string bytes = LogBytes(Contacts(2));
+  std::string bytes = BandLogBytes(Contacts(2));
   // Contact 2: every length byte far above its field, foreign bytes after.
   std::string garbage(kQsoRecordSize, '\xB1');
   for (size_t offset : {0, 5, 12, 17, 32, 36, 40, 45, 49}) garbage[offset] = '\xFF';
@@ -82,7 +82,7 @@ TEST_F(SpineTest, DamagedLogLoadsWithEveryTextClampedToItsField) {
 }
 
 TEST_F(SpineTest, BandChangeCreatesAnEmptyLogAndComesBack) {
-  h.WriteFile("TEST.144", LogBytes(Contacts(2)));
+  h.WriteFile("TEST.144", BandLogBytes(Contacts(2)));
   StartAtMainScreen();
   h.Key(key::Alt('3'));
   EXPECT_TRUE(h.FileExists("TEST.432"));
@@ -107,7 +107,7 @@ TEST_F(SpineTest, BandChangeCreatesAnEmptyLogAndComesBack) {
 }
 
 TEST_F(SpineTest, CancelledContactReachesTheFileOnlyAtQuit) {
-  const std::string original = LogBytes(Contacts(3));
+  const std::string original = BandLogBytes(Contacts(3));
   h.WriteFile("TEST.144", original);
   StartAtMainScreen();
   h.Key(key::kUp);  // contact 3
@@ -141,8 +141,8 @@ TEST_F(SpineTest, CancelledContactReachesTheFileOnlyAtQuit) {
 // file.
 TEST_F(SpineTest, LogLongerThanTheCapacityKeepsItsTailAndRefusesNewContacts) {
   std::vector<QsoRecord> qsos;
-  for (int n = 1; n <= kMaxLogCapacity + 1; ++n) qsos.push_back(MakeQso(n, "OK1AB", "JO69JJ", "SSB", 113));
-  const std::string original = LogBytes(qsos);
+  for (int n = 1; n <= kMaxLogCapacity + 1; ++n) qsos.push_back(TestContact(n, {.call = "OK1AB", .locator = "JO69JJ"}));
+  const std::string original = BandLogBytes(qsos);
   h.WriteFile("TEST.144", original);
   StartAtMainScreen();
   EXPECT_EQ(core.capacity, kMaxLogCapacity);

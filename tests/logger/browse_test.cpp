@@ -12,17 +12,21 @@ namespace {
 
 using namespace key;
 
+// Contact n of these tests: call Qn, SSB, no reports, serial or locator.
+QsoRecord Browsed(int n, ContactFields fields = {}) {
+  fields.call = "Q" + std::to_string(n);
+  fields.locator = "";
+  fields.points = 0;
+  fields.serial_received = "";
+  fields.report_sent = "";
+  fields.report_received = "";
+  return TestContact(n, fields);
+}
+
 // Contacts 1..count with calls Q1, Q2, ...; the band holds `capacity` records.
 void UseLog(int count, int capacity = 60) {
   std::vector<QsoRecord> contacts;
-  for (int n = 1; n <= count; ++n) {
-    QsoRecord q = FreshQsoRecord(n);
-    q.call.Set("Q" + std::to_string(n));
-    q.date.Set("231226");
-    q.time.Set("1405");
-    q.mode.Set("SSB");
-    contacts.push_back(q);
-  }
+  for (int n = 1; n <= count; ++n) contacts.push_back(Browsed(n));
   ::UseLog(contacts, capacity);
 }
 
@@ -241,14 +245,9 @@ TEST_F(BrowseTest, ClockDialogMovesOnlyTheLoggersClock) {
 namespace {
 
 std::string LogFile(int count) {
-  std::string bytes(static_cast<size_t>(count) * kQsoRecordSize, '\0');
-  for (int n = 1; n <= count; ++n) {
-    QsoRecord q = FreshQsoRecord(n);
-    q.call.Set("Q" + std::to_string(n));
-    q.mode.Set("SSB");
-    QsoToBytes(q, &bytes[static_cast<size_t>(n - 1) * kQsoRecordSize]);
-  }
-  return bytes;
+  std::vector<QsoRecord> contacts;
+  for (int n = 1; n <= count; ++n) contacts.push_back(Browsed(n, {.date = "", .time = ""}));
+  return BandLogBytes(contacts);
 }
 
 TEST_F(BrowseTest, BrowsingKeysInTheEntryLoop) {

@@ -12,24 +12,10 @@ namespace {
 
 using pc::harness::SpeakerEvent;
 
-QsoRecord MakeQso(int n, const std::string& call, const std::string& locator = "JO59JJ", int points = 113) {
-  QsoRecord q = FreshQsoRecord(n);
-  q.date.Set("231226");
-  q.time.Set("1405");
-  q.call.Set(call);
-  q.report_sent.Set("59 ");
-  q.report_received.Set("57 ");
-  q.serial_received.Set("001");
-  q.mode.Set("SSB");
-  q.locator.Set(locator);
-  q.SetPoints(static_cast<int16_t>(points));
-  return q;
-}
-
-std::string FileOf(const std::vector<QsoRecord>& contacts) {
-  std::string bytes(contacts.size() * kQsoRecordSize, '\0');
-  for (size_t i = 0; i < contacts.size(); ++i) QsoToBytes(contacts[i], &bytes[i * kQsoRecordSize]);
-  return bytes;
+// A logged contact of these tests: its report received tells it from the
+// reports sent in the listings.
+QsoRecord Logged(int n, const std::string& call, const std::string& locator = "JO59JJ", int points = 113) {
+  return TestContact(n, {.call = call, .locator = locator, .points = points, .report_received = "57 "});
 }
 
 std::vector<uint16_t> Tones(const std::vector<SpeakerEvent>& events) {
@@ -61,7 +47,7 @@ TEST_F(ChecksTest, DuplicateIsListedInRedAndFlaggedOnTheEntryLine) {
   bool dup = false;
   h.Start(
       [&](int, char**) {
-        UseLog({MakeQso(1, "N0CALL"), MakeQso(2, "OK1ABC"), MakeQso(3, "DL/N0CALL")});
+        UseLog({Logged(1, "N0CALL"), Logged(2, "OK1ABC"), Logged(3, "DL/N0CALL")});
         core.entry_row = 4;
         EntryQso().call.Set("N0CALL/P");
         LogWindowCurrent();
@@ -88,8 +74,8 @@ TEST_F(ChecksTest, SimilarCallsAreListedUntilTheFirstDuplicate) {
   bool dup = true;
   h.Start(
       [&](int, char**) {
-        UseLog({MakeQso(1, "N0CA"), MakeQso(2, "DL/N0C"), MakeQso(3, "OK1ABC"), MakeQso(4, "N0C"),
-                MakeQso(5, "N0CX")});
+        UseLog({Logged(1, "N0CA"), Logged(2, "DL/N0C"), Logged(3, "OK1ABC"), Logged(4, "N0C"),
+                Logged(5, "N0CX")});
         LogWindowCurrent();
         dup = CheckDuplicate("N0C");
         return 0;
@@ -108,7 +94,7 @@ TEST_F(ChecksTest, OldContactIsComparedOnlyWithEarlierOnesAndEmptyCallsNeverMatc
   bool first = true, third = false, empty = true;
   h.Start(
       [&](int, char**) {
-        UseLog({MakeQso(1, "N0CALL"), MakeQso(2, ""), MakeQso(3, "N0CALL")});
+        UseLog({Logged(1, "N0CALL"), Logged(2, ""), Logged(3, "N0CALL")});
         LogWindowCurrent();
         core.current_qso = 1;
         first = CheckDuplicate("N0CALL");
@@ -130,7 +116,7 @@ TEST_F(ChecksTest, DuplicateReplacesCwBeingSentUnlessPartialCheck) {
   std::string after_enter, after_partial, when_idle;
   h.Start(
       [&](int, char**) {
-        UseLog({MakeQso(1, "N0CALL")});
+        UseLog({Logged(1, "N0CALL")});
         LogWindowCurrent();
         cw.buffers[8] = "SRI QSO B4";
         AppendToSendQueue("N0CALL 59001");
@@ -158,7 +144,7 @@ TEST_F(ChecksTest, InstantCheckColumnsAndLocatorPrefix) {
   h.Start(
       [&](int, char**) {
         std::vector<QsoRecord> log;
-        for (int i = 1; i <= 32; ++i) log.push_back(MakeQso(i, "N0C" + std::to_string(i)));
+        for (int i = 1; i <= 32; ++i) log.push_back(Logged(i, "N0C" + std::to_string(i)));
         log[4].call.Set("OK1ABC");  // contact 5 does not match
         UseLog(log);
         core.current_qso = 2;  // the contact being edited is not listed
@@ -187,8 +173,8 @@ TEST_F(ChecksTest, InstantCheckColumnsAndLocatorPrefix) {
 TEST_F(ChecksTest, InstantCheckByLocatorMatchesTheBeginningOnly) {
   h.Start(
       [&](int, char**) {
-        UseLog({MakeQso(1, "AA1A", "JO59JJ"), MakeQso(2, "BB2B", "IO91WM"), MakeQso(3, "CC3C", "JO50AA"),
-                MakeQso(4, "DD4D", "KJO5AA")});
+        UseLog({Logged(1, "AA1A", "JO59JJ"), Logged(2, "BB2B", "IO91WM"), Logged(3, "CC3C", "JO50AA"),
+                Logged(4, "DD4D", "KJO5AA")});
         LogWindowCurrent();
         InstantCheck("JO5", true);
         return 0;
@@ -200,9 +186,9 @@ TEST_F(ChecksTest, InstantCheckByLocatorMatchesTheBeginningOnly) {
 }
 
 TEST_F(ChecksTest, OtherBandsFromTheFiles) {
-  h.WriteFile("TEST.144", FileOf({MakeQso(1, "OK1ABC"), MakeQso(2, "N0CALL")}));
-  h.WriteFile("TEST.432", FileOf({MakeQso(1, "N0CALL/P")}) + "tail");  // a short tail is no contact
-  h.WriteFile("TEST.50", FileOf({MakeQso(1, "OK1ABC")}));
+  h.WriteFile("TEST.144", BandLogBytes({Logged(1, "OK1ABC"), Logged(2, "N0CALL")}));
+  h.WriteFile("TEST.432", BandLogBytes({Logged(1, "N0CALL/P")}) + "tail");  // a short tail is no contact
+  h.WriteFile("TEST.50", BandLogBytes({Logged(1, "OK1ABC")}));
   h.WriteFile("TEST.1G2", "");
   h.Start(
       [&](int, char**) {
@@ -224,7 +210,7 @@ TEST_F(ChecksTest, OtherBandsFromTheFiles) {
 }
 
 TEST_F(ChecksTest, OtherBandsReadFailureIsARunError) {
-  h.WriteFile("TEST.144", FileOf({MakeQso(1, "N0CALL")}));
+  h.WriteFile("TEST.144", BandLogBytes({Logged(1, "N0CALL")}));
   h.FailFileOp("read", 1, EIO);
   h.Start(
       [&](int, char**) {
@@ -245,7 +231,7 @@ namespace {
 
 TEST_F(ChecksTest, EntryLoopFlagsADuplicateAndStoresItWithoutPoints) {
   WriteParameterFile();
-  h.WriteFile("TEST.144", FileOf({MakeQso(1, "N0CALL", "JO69JJ", 113)}));
+  h.WriteFile("TEST.144", BandLogBytes({Logged(1, "N0CALL", "JO69JJ", 113)}));
   StartLogger();
   ASSERT_TRUE(h.Running());
   h.Type("N0CALL/P");
@@ -275,8 +261,8 @@ namespace {
 // cancelled one is still listed, as a similar call.
 TEST_F(ChecksTest, CancelledContactIsNoDuplicate) {
   WriteParameterFile();
-  QsoRecord cancelled = MakeQso(1, "N0CALL", CancelledMark(), 0);
-  h.WriteFile("TEST.144", FileOf({cancelled, MakeQso(2, "DL1AB", "JO69JJ", 113)}));
+  QsoRecord cancelled = Logged(1, "N0CALL", CancelledMark(), 0);
+  h.WriteFile("TEST.144", BandLogBytes({cancelled, Logged(2, "DL1AB", "JO69JJ", 113)}));
   StartLogger();
   ASSERT_TRUE(h.Running());
   h.Type("N0CALL");

@@ -12,8 +12,6 @@
 
 namespace {
 
-using spine_test::LogBytes;
-using spine_test::MakeQso;
 using spine_test::SpineTest;
 
 bool Shows(const pc::harness::Harness& h, const std::string& text) {
@@ -118,7 +116,7 @@ TEST_F(ContestFlowTest, FailingWriteWhileStoringEndsWithTheRunTimeError) {
     ResetWindows();
     pc::harness::Harness run;
     run.WriteFile("TEST.PAR", "OK1QK\r\nJO59JJ\r\nOP\r\nH\r\nP\r\nSINGLE-OP\r\n1020\r\n0\r\nAU\r\n2\r\n");
-    const std::string earlier = LogBytes({MakeQso(1, "OK1AA", "JO69JJ", "SSB", 113)});
+    const std::string earlier = BandLogBytes({TestContact(1, {.call = "OK1AA", .locator = "JO69JJ"})});
     run.WriteFile("TEST.144", earlier);
     run.Start(RunQuokalog, {"quokalog", "TEST"});
     ASSERT_TRUE(run.Running()) << run.RunErrorReport();

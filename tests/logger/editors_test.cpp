@@ -129,8 +129,8 @@ TEST_F(SpineTest, AfterRightInAnEmptyFieldTheCursorLimitsHold) {
 // contact 1000 on its first character is a digit that must stay visible.
 TEST_F(SpineTest, DeletingInAFieldLeavesTheNextColumnAlone) {
   std::vector<QsoRecord> qsos;
-  for (int n = 1; n <= 999; ++n) qsos.push_back(spine_test::MakeQso(n, "OK1AB", "JO69JJ", "SSB", 113));
-  h.WriteFile("TEST.144", spine_test::LogBytes(qsos));
+  for (int n = 1; n <= 999; ++n) qsos.push_back(TestContact(n, {.call = "OK1AB", .locator = "JO69JJ"}));
+  h.WriteFile("TEST.144", BandLogBytes(qsos));
   StartAtMainScreen();
   const int row = CursorWindowRow();
   ASSERT_EQ(LogText(26, row, 4), "1000");
@@ -147,8 +147,10 @@ TEST_F(SpineTest, DeletingInAFieldLeavesTheNextColumnAlone) {
 
 TEST_F(SpineTest, AltZeroJumpsToTheNumberAsTyped) {
   std::vector<QsoRecord> qsos;
-  for (int n = 1; n <= 15; ++n) qsos.push_back(spine_test::MakeQso(n, "OK1A" + std::string(1, 'A' + n), "JO69JJ", "SSB", 113));
-  h.WriteFile("TEST.144", spine_test::LogBytes(qsos));
+  for (int n = 1; n <= 15; ++n) {
+    qsos.push_back(TestContact(n, {.call = "OK1A" + std::string(1, static_cast<char>('A' + n)), .locator = "JO69JJ"}));
+  }
+  h.WriteFile("TEST.144", BandLogBytes(qsos));
   StartAtMainScreen();
   h.Key(key::Alt('0'));
   h.Type("000012");

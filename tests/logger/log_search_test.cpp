@@ -13,10 +13,9 @@
 
 namespace {
 
-using spine_test::MakeQso;
 
 TEST(LogSearchMatch, NumberCallOrLocatorAnywhere) {
-  const QsoRecord qso = MakeQso(12, "G4ABC/P", "IO91WM", "SSB", 100);
+  const QsoRecord qso = TestContact(12, {.call = "G4ABC/P", .locator = "IO91WM", .points = 100});
   struct Case {
     const char* text;
     bool match;
@@ -27,7 +26,8 @@ TEST(LogSearchMatch, NumberCallOrLocatorAnywhere) {
     EXPECT_EQ(SearchMatches(qso, c.text), c.match);
   }
   // Only the first 12 characters of the text count.
-  EXPECT_TRUE(SearchMatches(MakeQso(1, "AB1CDEFGHIJKLM", "JO60AA", "SSB", 1), "AB1CDEFGHIJKXX"));
+  EXPECT_TRUE(
+      SearchMatches(TestContact(1, {.call = "AB1CDEFGHIJKLM", .locator = "JO60AA", .points = 1}), "AB1CDEFGHIJKXX"));
 }
 
 class LogSearchTest : public LoggerTest {
@@ -48,7 +48,9 @@ class LogSearchTest : public LoggerTest {
     const char* calls[] = {"OK1AA", "DL1BB", "G4ABC", "SP5DD", "OK5EE", "PA0FF", "MG4XY", "F6HH", "OK1II"};
     const char* locators[] = {"JO70AA", "JO62QM", "IO91WM", "KO02AA", "JO70BB", "JO21AA", "IO80AA", "JO60AB", "JN79AA"};
     std::vector<QsoRecord> log;
-    for (int i = 0; i < 9; ++i) log.push_back(MakeQso(i + 1, calls[i], locators[i], "SSB", 100));
+    for (int i = 0; i < 9; ++i) {
+      log.push_back(TestContact(i + 1, {.call = calls[i], .locator = locators[i], .points = 100}));
+    }
     return log;
   }
 };

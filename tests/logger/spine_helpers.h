@@ -12,34 +12,6 @@
 
 namespace spine_test {
 
-
-// A contact as a band log file holds it.
-inline QsoRecord MakeQso(int number, const std::string& call, const std::string& locator, const std::string& mode,
-                         int16_t points, const std::string& serial_received = "001") {
-  QsoRecord qso = FreshQsoRecord(number);
-  qso.date.Set("231226");
-  qso.time.Set("1200");
-  qso.call.Set(call);
-  std::string report = mode == "SSB" ? "59 " : "599";
-  qso.report_sent.Set(report);
-  qso.report_received.Set(report);
-  qso.serial_received.Set(serial_received);
-  qso.mode.Set(mode);
-  qso.locator.Set(locator);
-  qso.SetPoints(points);
-  return qso;
-}
-
-inline std::string LogBytes(const std::vector<QsoRecord>& qsos) {
-  std::string bytes;
-  char record[kQsoRecordSize];
-  for (const QsoRecord& qso : qsos) {
-    QsoToBytes(qso, record);
-    bytes.append(record, kQsoRecordSize);
-  }
-  return bytes;
-}
-
 class SpineTest : public LoggerTest {
  protected:
   void StartAtMainScreen() {

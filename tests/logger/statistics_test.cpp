@@ -8,13 +8,10 @@
 
 namespace {
 
-QsoRecord MakeQso(int n, const std::string& locator, int points, const std::string& mode = "SSB") {
-  QsoRecord q = FreshQsoRecord(n);
-  q.call.Set("OK" + std::to_string(n) + "QK");
-  q.mode.Set(mode);
-  q.locator.Set(locator);
-  q.SetPoints(static_cast<int16_t>(points));
-  return q;
+// A scored contact: only its call, mode, locator and points are set.
+QsoRecord Scored(int n, const std::string& locator, int points, const std::string& mode = "SSB") {
+  return TestContact(n, {.call = "OK" + std::to_string(n) + "QK", .locator = locator, .points = points, .mode = mode,
+                         .serial_received = "", .date = "", .time = "", .report_sent = "", .report_received = ""});
 }
 
 void CountAll() {
@@ -33,7 +30,7 @@ TEST_F(StatisticsTest, LoadedLogTotalsAndPanel) {
   h.Start(
       [&](int, char**) {
         locator_state.own_locator = "JO59JJ";
-        UseLog({MakeQso(1, "JO60AA", 120), MakeQso(2, "JN58TD", 350, "CW "), MakeQso(3, "JO60AB", 0)});
+        UseLog({Scored(1, "JO60AA", 120), Scored(2, "JN58TD", 350, "CW "), Scored(3, "JO60AB", 0)});
         CountAll();
         DrawStatistics();
         return 0;
@@ -68,8 +65,8 @@ TEST_F(StatisticsTest, LoadedLogTotalsAndPanel) {
 }
 
 TEST_F(StatisticsTest, WorkedSquares) {
-  UseLog({MakeQso(1, "JO59AB", 10), MakeQso(2, "JO59XX", 10), MakeQso(3, CancelledMark(), 0),
-          MakeQso(4, "", 0), MakeQso(5, "IO91WM", 10)});
+  UseLog({Scored(1, "JO59AB", 10), Scored(2, "JO59XX", 10), Scored(3, CancelledMark(), 0),
+          Scored(4, "", 0), Scored(5, "IO91WM", 10)});
   CountAll();
   EXPECT_EQ(core.worked_squares, (std::vector<std::string>{"JO59", "IO91"}));
   EXPECT_EQ(core.ssb_count, 5);  // a cancelled contact still counts as a contact of its mode
@@ -89,11 +86,11 @@ TEST_F(StatisticsTest, WorkedSquares) {
 }
 
 TEST_F(StatisticsTest, NewContactByModeAndRecountOfAnEditedDuplicate) {
-  UseLog({MakeQso(1, "JO60AA", 120), MakeQso(2, "JO61AA", 200, "CW ")});
+  UseLog({Scored(1, "JO60AA", 120), Scored(2, "JO61AA", 200, "CW ")});
   CountAll();
   // A new contact counts in CurrentMode; a negative distance is no ODX.
   core.current_mode = kModeCw;
-  QsoRecord fresh = MakeQso(3, "JO62AA", -5, "SSB");
+  QsoRecord fresh = Scored(3, "JO62AA", -5, "SSB");
   core.log[3] = fresh;
   core.next_qso = 4;
   CountNewQso(fresh);
@@ -118,7 +115,7 @@ TEST_F(StatisticsTest, RatesAndOperatingTime) {
   h.Start(
       [&](int, char**) {
         std::vector<QsoRecord> log;
-        for (int i = 1; i <= 40; ++i) log.push_back(MakeQso(i, "JO60AA", 100));
+        for (int i = 1; i <= 40; ++i) log.push_back(Scored(i, "JO60AA", 100));
         UseLog(log);
         CountAll();
         cw.operating_time = 131070;  // two hours of slow ticks
@@ -148,7 +145,7 @@ TEST_F(StatisticsTest, BigBandAndSerialAndTheModeHighlight) {
   h.Start(
       [&](int, char**) {
         std::vector<QsoRecord> log;
-        for (int i = 1; i <= 11; ++i) log.push_back(MakeQso(i, "JO60AA", 100));
+        for (int i = 1; i <= 11; ++i) log.push_back(Scored(i, "JO60AA", 100));
         UseLog(log);
         core.current_band = 8;
         core.current_mode = kModeCw;
