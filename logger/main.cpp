@@ -35,6 +35,7 @@ void PrintHelp() {
       kUsage);
   for (const auto& line : pc::DescribePorts()) std::printf("  %s\n", line.c_str());
   std::printf("\n%s", pc::EnvironmentHelp().c_str());
+  std::printf("\n%s", pc::TimingHelp().c_str());
 }
 
 }  // namespace

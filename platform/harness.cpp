@@ -41,6 +41,7 @@
 #include "platform/devices/devices.h"
 #include "platform/files_internal.h"
 #include "platform/machine_internal.h"
+#include "platform/terminal/tick_scheduler.h"
 
 namespace pc::harness {
 
@@ -70,7 +71,9 @@ struct Harness::Impl final : detail::Backend {
    public:
     Recorder(Impl* impl, uint16_t port, char kind, std::string name)
         : impl_(impl), port_(port), kind_(kind), name_(std::move(name)) {}
-    void WriteLines(uint8_t value) override { impl_->port_writes.push_back({FastTickCount(), port_, value}); }
+    void WriteLines(uint8_t value) override {
+      impl_->port_writes.push_back({FastTickCount(), port_, value, impl_->now_cycles});
+    }
     // Recorded like a write when it changes the lines, so a test sees them
     // fall on every end. An untouched serial port is already at rest (0); a
     // parallel port's power-on state is unknown, so its release is recorded.
@@ -109,7 +112,15 @@ struct Harness::Impl final : detail::Backend {
   // ---- Virtual time ---------------------------------------------------------
   int64_t start_micros = 0;
   uint64_t now_cycles = 0;
-  uint64_t next_tick_at = 65536;
+  uint64_t next_tick_at = 65536;  // the time of the next tick to run
+  // Inside a tick: its own time, which the clock reads.
+  bool in_tick = false;
+  uint64_t tick_cycles = 0;
+
+  // ---- The sleeping timer ------------------------------------------------------
+  terminal::TickScheduler scheduler;
+  uint64_t seen_events = 0, seen_keying = 0;
+  uint64_t timer_wakes = 0;
 
   // ---- Script -----------------------------------------------------------------
   std::deque<Item> script;
@@ -235,19 +246,85 @@ struct Harness::Impl final : detail::Backend {
       }
       if (!item.active) {
         item.active = true;
-        item.target = item.kind == Item::kWaitCycles ? now_cycles + item.amount : FastTickCount() + item.amount;
+        item.target = item.kind == Item::kWaitCycles ? now_cycles + item.amount : ElapsedTicks() + item.amount;
       }
-      const bool done = item.kind == Item::kWaitCycles ? now_cycles >= item.target : FastTickCount() >= item.target;
+      const bool done = item.kind == Item::kWaitCycles ? now_cycles >= item.target : ElapsedTicks() >= item.target;
       if (!done) return;
       script.pop_front();
     }
   }
 
+  // Ticks whose time has come, run or not (a sleeping timer runs them later).
+  uint64_t ElapsedTicks() const {
+    const uint64_t run = FastTickCount();
+    if (now_cycles < next_tick_at) return run;
+    return run + (now_cycles - next_tick_at) / TimerReload() + 1;
+  }
+  // The time of the first tick still to come.
+  uint64_t NextTickTime() const { return next_tick_at + (ElapsedTicks() - FastTickCount()) * TimerReload(); }
+
+  // One tick at its time, now or late.
+  void RunTick() {
+    terminal::TickActivity activity;
+    activity.foreground_event = detail::ForegroundEventCount() != seen_events;
+    const uint64_t bios_before = detail::BiosTimerRuns();
+    in_tick = true;
+    tick_cycles = next_tick_at;
+    if (options.sleeping_timer) {
+      detail::RunningTicks running;
+      detail::RunTimerInterrupt();
+    } else {
+      detail::RunTimerInterrupt();
+    }
+    in_tick = false;
+    next_tick_at += TimerReload();
+    const uint64_t keying = detail::KeyingChangeCount();
+    activity.keyed = keying != seen_keying || detail::SpeakerSounding();
+    activity.bios = detail::BiosTimerRuns() != bios_before;
+    seen_keying = keying;
+    seen_events = detail::ForegroundEventCount();
+    scheduler.TickRan(FastTickCount(), activity);
+  }
+
+  // Every tick due by now, in order.
+  void RunDue() {
+    while (next_tick_at <= now_cycles) RunTick();
+  }
+
+  static void CatchUpHook(void* self) {
+    Impl& m = *static_cast<Impl*>(self);
+    if (!m.scheduler.Batching()) return;
+    m.RunDue();
+    m.scheduler.ForegroundEvent();
+  }
+
   void AdvanceTo(uint64_t target) {
+    if (options.sleeping_timer) {
+      AdvanceSleeping(target);
+      return;
+    }
     while (next_tick_at <= target) {
       now_cycles = next_tick_at;
-      detail::RunTimerInterrupt();
-      next_tick_at += TimerReload();
+      RunTick();
+      Deliver();
+    }
+    if (target > now_cycles) now_cycles = target;
+    Deliver();
+  }
+
+  // As the timer thread: plan a wake, sleep to it, run what is due.
+  void AdvanceSleeping(uint64_t target) {
+    for (;;) {
+      const uint64_t last = FastTickCount(), wanted = detail::TimerWakeRequest();
+      scheduler.Request(wanted > last ? wanted : 0);
+      scheduler.SetLongestSleep(
+          terminal::TickTimeline::TicksIn(terminal::TickScheduler::kLongestSleepNs, TimerReload()));
+      const uint64_t wake = scheduler.WakeTick(last);
+      const uint64_t wake_at = next_tick_at + (wake - last - 1) * TimerReload();
+      if (wake_at > target) break;
+      if (wake_at > now_cycles) now_cycles = wake_at;
+      ++timer_wakes;
+      RunDue();
       Deliver();
     }
     if (target > now_cycles) now_cycles = target;
@@ -260,7 +337,7 @@ struct Harness::Impl final : detail::Backend {
     if (item.kind == Item::kWaitCycles) {
       AdvanceTo(item.target);
     } else {
-      AdvanceTo(next_tick_at);
+      AdvanceTo(NextTickTime());
     }
   }
 
@@ -291,7 +368,7 @@ struct Harness::Impl final : detail::Backend {
     // the next tick. A program that merely checks twice costs no time.
     if (++busy_polls >= kBusyPolls) {
       busy_polls = 0;
-      AdvanceTo(next_tick_at);
+      AdvanceTo(NextTickTime());
     }
   }
 
@@ -305,12 +382,16 @@ struct Harness::Impl final : detail::Backend {
   }
 
   int64_t UtcMicros() override {
-    return start_micros + static_cast<int64_t>(now_cycles * 1000000 / kTimerInputHz);
+    const uint64_t at = in_tick ? tick_cycles : now_cycles;
+    return start_micros + static_cast<int64_t>(at * 1000000 / kTimerInputHz);
   }
 
   void TimerReloadChanged(uint32_t) override {}  // the next tick after this one uses it
 
-  void Speaker(uint16_t frequency_hz) override { speaker_events.push_back({FastTickCount(), frequency_hz}); }
+  void Speaker(uint16_t frequency_hz) override {
+    detail::NoteSpeaker(frequency_hz);
+    speaker_events.push_back({FastTickCount(), frequency_hz, now_cycles});
+  }
 
   detail::PortDevice* Device(char kind, int n) override {
     auto& list = kind == 'C' ? serial : parallel;
@@ -347,6 +428,9 @@ Harness::Harness(HarnessOptions options) : impl_(std::make_unique<Impl>(std::mov
   detail::InstallBackend(&m);
   detail::ResetMachine(m.options.serial_bases, m.options.parallel_bases);
   m.next_tick_at = TimerReload();
+  m.seen_events = detail::ForegroundEventCount();
+  m.seen_keying = detail::KeyingChangeCount();
+  if (m.options.sleeping_timer) detail::SetCatchUpHook(Impl::CatchUpHook, &m);
 
   m.dir = MakeTempDir();
   detail::ClearFileFaults();
@@ -365,6 +449,7 @@ Harness::~Harness() {
     }
   }
   if (m.program.joinable()) m.program.join();
+  if (m.options.sleeping_timer) detail::SetCatchUpHook(nullptr, nullptr);
   detail::InstallBackend(nullptr);
   detail::ClearFileFaults();
   detail::SetWorkingDirectory("");
@@ -481,6 +566,8 @@ bool Harness::CursorVisible() const { return (CursorStartLine() & 0x20) == 0; }
 
 uint64_t Harness::FastTicks() const { return FastTickCount(); }
 uint64_t Harness::VirtualMs() const { return (impl_->now_cycles * 1000 + kTimerInputHz / 2) / kTimerInputHz; }
+uint64_t Harness::VirtualCycles() const { return impl_->now_cycles; }
+uint64_t Harness::TimerWakes() const { return impl_->timer_wakes; }
 const std::vector<PortWrite>& Harness::PortWrites() const { return impl_->port_writes; }
 uint8_t Harness::PortValue(uint16_t port) const { return impl_->LastPortValue(port); }
 const std::vector<SpeakerEvent>& Harness::SpeakerEvents() const { return impl_->speaker_events; }

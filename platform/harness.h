@@ -37,10 +37,12 @@ struct PortWrite {
   uint64_t fast_tick;   // fast-tick count when written
   uint16_t port;
   uint8_t value;
+  uint64_t cycles = 0;  // virtual time when it reached the device (later than its tick when batched)
 };
 struct SpeakerEvent {
   uint64_t fast_tick;
   uint16_t frequency_hz;  // 0 = off
+  uint64_t cycles = 0;
 };
 
 struct HarnessOptions {
@@ -49,6 +51,11 @@ struct HarnessOptions {
   std::vector<uint16_t> parallel_bases{0x378};
   // UTC at the start of virtual time.
   DateTime start{2026, 12, 23, 14, 5, 0, 0};
+  // Run the ticks as the terminal's timer does: each at its time while the
+  // machine is busy, and once it is quiet, late, in batches at the wakes its
+  // scheduler plans (foreground events catch up first). Without it every
+  // tick runs at its own time.
+  bool sleeping_timer = false;
 };
 
 class Harness {
@@ -93,6 +100,8 @@ class Harness {
   // The machine.
   uint64_t FastTicks() const;
   uint64_t VirtualMs() const;
+  uint64_t VirtualCycles() const;
+  uint64_t TimerWakes() const;   // with a sleeping timer: the wakes that ran ticks
   const std::vector<PortWrite>& PortWrites() const;
   uint8_t PortValue(uint16_t port) const;        // last value written
   const std::vector<SpeakerEvent>& SpeakerEvents() const;

@@ -15,7 +15,8 @@
 // does, to let an idle machine sleep). The core tells it what it needs: the
 // port writes that changed a value, the speaker, the BIOS handler's runs, and
 // the foreground's events, each of which first lets the source catch up on
-// the ticks already due (the catch-up hook, under the interrupt lock). The
+// the ticks already due (the catch-up hook, under the interrupt lock), and the
+// program's request for the next tick that must run on time. The
 // outermost InterruptsOff of a thread that is not running ticks is such an
 // event; a thread-local depth tells outermost from nested.
 //
@@ -73,6 +74,8 @@ struct InterruptState {
   std::atomic<uint16_t> speaker_hz{0};
   std::atomic<uint64_t> bios_runs{0};
   std::atomic<uint64_t> foreground_events{0};
+  std::atomic<uint64_t> wake_request{0};
+  std::atomic<bool> caps_lock_watched{false};
   // Set and called with the lock held.
   std::atomic<detail::CatchUpHook> catch_up{nullptr};
   std::atomic<void*> catch_up_context{nullptr};
@@ -173,6 +176,9 @@ void PortOut(uint16_t port, uint8_t value) {
 uint32_t TimerReload() { return irq.reload.load(std::memory_order_relaxed); }
 uint64_t FastTickCount() { return irq.fast_ticks.load(std::memory_order_relaxed); }
 
+void WakeTimerAt(uint64_t fast_tick) { irq.wake_request.store(fast_tick, std::memory_order_relaxed); }
+void WatchCapsLock(bool watched) { irq.caps_lock_watched.store(watched, std::memory_order_relaxed); }
+
 namespace detail {
 
 void BiosNoOpHandler() {}
@@ -240,6 +246,8 @@ uint64_t ForegroundEventCount() { return irq.foreground_events.load(std::memory_
 uint64_t KeyingChangeCount() { return irq.keying_changes.load(std::memory_order_relaxed); }
 bool SpeakerSounding() { return irq.speaker_hz.load(std::memory_order_relaxed) != 0; }
 uint64_t BiosTimerRuns() { return irq.bios_runs.load(std::memory_order_relaxed); }
+uint64_t TimerWakeRequest() { return irq.wake_request.load(std::memory_order_relaxed); }
+bool CapsLockWatched() { return irq.caps_lock_watched.load(std::memory_order_relaxed); }
 
 void ResetInterrupts() {
   InterruptsOff off;
@@ -257,6 +265,8 @@ void ResetInterrupts() {
   // The counters only ever move on: a tick source compares them across ticks.
   // The catch-up hook belongs to the front end and stays.
   irq.speaker_hz.store(0, std::memory_order_relaxed);
+  irq.wake_request.store(0, std::memory_order_relaxed);
+  irq.caps_lock_watched.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace detail

@@ -65,5 +65,9 @@ void RetakeInterruptLock(int holds);
 uint64_t KeyingChangeCount();
 bool SpeakerSounding();
 uint64_t BiosTimerRuns();   // runs of BiosTimerHandler: the slow ticks
+// The program's request (pc::WakeTimerAt): the fast tick it needs on time; 0
+// when it asked for none.
+uint64_t TimerWakeRequest();
+bool CapsLockWatched();
 
 }  // namespace pc::detail

@@ -138,6 +138,23 @@ constexpr uint32_t kTimerInputHz = 1193182;
 uint32_t TimerReload();        // 65536 until the program reprograms channel 0
 uint64_t FastTickCount();      // timer interrupts since start
 
+// Quiet ticks. While no port register changes, the speaker is silent and the
+// foreground does nothing, the timer may sleep and run the ticks due meanwhile
+// later, together and in order. Every foreground event (InterruptsOff, a port
+// write, a tone, a key) runs the due ticks first, and Now() inside a tick is
+// the time the tick was due, so whatever the program reads is what it would
+// have read without the sleep. Only what ticks do where the foreground does
+// not look (video memory, the first port write after a quiet time) would come
+// late, by up to two seconds: a tick that knows when its successors will show
+// or start something asks for that tick.
+// The tick whose FastTickCount() will be fast_tick runs at its own time. The
+// latest request counts; asking again each slow tick keeps it current.
+void WakeTimerAt(uint64_t fast_tick);
+// Whether the ticks read the CapsLock bit of the keyboard flags now (SSB
+// push-to-talk). A front end that can only poll for it (the Linux console's
+// LEDs) does so before every slow tick while it is watched.
+void WatchCapsLock(bool watched);
+
 // ---------------------------------------------------------------------------
 // Speaker.
 void SpeakerTone(uint16_t frequency_hz);
@@ -227,6 +244,7 @@ const char* RunErrorText(int code);
 // (or why it is missing).
 std::vector<std::string> DescribePorts();
 std::string EnvironmentHelp();  // the variables that map ports and audio
+std::string TimingHelp();       // what the keyer's timer asks of the system, and how to grant it
 
 // ---------------------------------------------------------------------------
 // Running a program on the terminal front end: sets up the terminal, the BIOS

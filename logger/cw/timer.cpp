@@ -21,6 +21,7 @@
 #include "logger/cw/cw_state.h"
 #include "logger/cw/keying.h"
 #include "logger/cw/ptt.h"
+#include "logger/cw/wake_plan.h"
 #include "tui/utils.h"
 
 namespace {
@@ -161,4 +162,5 @@ void SlowTickHandler() {
     UpdateTxIndicator();
     cw.clock_divider = 0;
   }
+  PlanTimerWake();
 }

@@ -299,6 +299,18 @@ void SetCapsLock(bool on) {
   BdaPoke(kBdaKeyboardFlags, wanted);
 }
 
+// On the timer thread before a run of ticks: where the Linux console's LEDs
+// are the only CapsLock source and push-to-talk reads it, the slow tick must
+// see a change within its own period, not at the foreground's next wake.
+void BeforeTicks(void*) {
+  if (!detail::CapsLockWatched()) return;
+  char leds = 0;
+  if (ioctl(term.in_fd, KDGKBLED, &leds) != 0) return;
+  InterruptsOff off;  // a tick's own lock here: no foreground event
+  const uint8_t flags = BdaPeek(kBdaKeyboardFlags);
+  BdaPoke(kBdaKeyboardFlags, (leds & K_CAPSLOCK) ? flags | kCapsLockBit : flags & ~kCapsLockBit);
+}
+
 // On the timer thread after its ticks.
 void AfterTicks(void*) {
   if (detail::VideoDirty() && !frame_wake_sent.exchange(true, std::memory_order_relaxed)) Wake();
@@ -487,7 +499,8 @@ class TerminalBackend final : public detail::Backend {
   int64_t UtcMicros() override {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    // A tick run late (batched, or woken late) reads the time it was due.
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000 - TimerThread::TickLateNs() / 1000;
   }
 
   void TimerReloadChanged(uint32_t reload) override { term.timer.SetReload(reload); }
@@ -575,6 +588,11 @@ int RunOnTerminal(int (*body)(int argc, char** argv), int argc, char** argv) {
   frame_wake_sent.store(false, std::memory_order_relaxed);
   TimerThread::Client client;
   client.after_ticks = AfterTicks;
+  if (term.linux_console) {
+    client.before_ticks = BeforeTicks;
+    client.polls_caps_lock = true;
+  }
+  client.lock_memory = true;
   term.timer.Start(65536, client);
 
   int code = 0;

@@ -1,5 +1,6 @@
 // The timer thread's decisions, free of threads and clocks so that they can
-// be tested tick by tick.
+// be tested tick by tick (and so that the harness can drive its virtual time
+// by the same rules).
 //
 // TickTimeline is the absolute schedule: tick n of a period is due at
 // base + n * reload / 1193182 s, computed from the base each time so that
@@ -8,10 +9,14 @@
 //
 // TickScheduler chooses between two ways of waiting. Precise: wake for every
 // tick at its deadline. Batched, once the machine has been quiet for a while:
-// sleep to the predicted slow tick (the BIOS's own 08h handler runs every
-// eleventh tick once a program chains to it), then run every tick that is due,
-// in order. A batch ends right after a tick in which the BIOS handler ran, so
-// whatever the slow tick starts runs on the precise schedule afterwards.
+// sleep to the next tick that something needs, then run every tick that is
+// due, in order. What needs a tick: the program's own request (the tick on
+// which its ticks will next show or start something, pc::WakeTimerAt); the
+// next slow tick (the BIOS's own 08h handler runs every eleventh tick once a
+// program chains to it) right after a foreground event, until the program has
+// planned again, and on every slow tick while the keyboard flags are polled;
+// and at the latest the longest sleep. A wake runs every tick due by then,
+// and the next wake is planned from what they did.
 //
 // A tick is quiet when no port register changed value, the speaker neither
 // changed nor sounded, and no foreground event came before it. After a tick
@@ -30,6 +35,8 @@ class TickTimeline {
 
   // Nanoseconds from the period's base to tick n.
   static int64_t OffsetNs(uint64_t n, uint32_t reload);
+  // How many whole ticks of this reload fit in ns (at least one).
+  static uint64_t TicksIn(int64_t ns, uint32_t reload);
 
   void Start(int64_t base_ns, uint32_t reload);
   // Starts a new period at the deadline of the last tick that ran (at once
@@ -64,30 +71,50 @@ class TickScheduler {
   // message at the slowest speeds.
   static constexpr uint64_t kQuietTicksAfterKeying = 600;
   static constexpr uint64_t kSlowTickEvery = 11;
+  // The longest sleep when nothing asks for a tick: anything visible or
+  // audible asks, so this only bounds how stale a look from outside the
+  // program (a debugger, the BIOS count) can be.
+  static constexpr int64_t kLongestSleepNs = 2 * TickTimeline::kNsPerSecond;
 
   bool Batching() const { return batching_; }
+  // Precise because something keyed, and not yet quiet again: the keyer is
+  // at work and every tick's timing is heard.
+  bool Keying() const { return keying_; }
 
   // The tick to sleep to when ticks up to last_run have run: the next one
-  // when precise; when batched, the predicted slow tick, at most
-  // kSlowTickEvery ahead.
+  // when precise; when batched, the earliest tick that something needs.
   uint64_t WakeTick(uint64_t last_run) const;
 
-  // Tick n ran. Returns true when the run of ticks must stop there and the
-  // thread plan again (the BIOS handler ran).
-  bool TickRan(uint64_t n, const TickActivity& activity);
+  // Tick n ran.
+  void TickRan(uint64_t n, const TickActivity& activity);
 
-  // The foreground acted: precise at once.
+  // The foreground acted: precise at once, and the next slow tick plans anew.
   void ForegroundEvent();
 
   // A new period: tick indexes start again, so the slow-tick phase is unknown.
   void NewPeriod();
 
+  // The program needs tick n (an index of this period) at its deadline; 0:
+  // nothing asked.
+  void Request(uint64_t n) { request_ = n; }
+  // Wake on every slow tick (a front end polls the keyboard flags then).
+  void SetSlowTickWakes(bool on) { slow_tick_wakes_ = on; }
+  // The longest sleep in ticks of the current reload.
+  void SetLongestSleep(uint64_t ticks) { longest_sleep_ = ticks > 0 ? ticks : 1; }
+
  private:
+  uint64_t NextSlowTick(uint64_t last_run) const;
+
   bool batching_ = false;
+  bool keying_ = false;
   uint64_t quiet_run_ = 0;
   uint64_t quiet_needed_ = kQuietTicksToBatch;
   bool have_bios_ = false;
   uint64_t last_bios_ = 0;
+  bool replan_ = true;
+  uint64_t request_ = 0;
+  bool slow_tick_wakes_ = false;
+  uint64_t longest_sleep_ = kSlowTickEvery;
 };
 
 }  // namespace pc::terminal

@@ -10,9 +10,14 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -25,6 +30,16 @@ namespace {
 
 constexpr int64_t kNsPerSecond = TickTimeline::kNsPerSecond;
 constexpr int64_t kMaxLagNs = 250 * 1000000LL;
+// While keying: wake this much before the deadline and spin the rest. More
+// than the kernel's usual wake-up time on a busy machine, and a few per cent
+// of a core at 200 ticks a second.
+constexpr int64_t kSpinNs = 150 * 1000;
+// The real-time priority asked for: above ordinary real-time helpers, below
+// the kernel's own threads (which sit at 50).
+constexpr int kRealTimePriority = 10;
+
+// The deadline of the tick this thread is running; 0 outside ticks.
+thread_local int64_t running_deadline_ns = 0;
 
 void MachineTick(void* /*context*/, int64_t /*deadline_ns*/) {
   detail::RunTimerInterrupt();
@@ -59,9 +74,23 @@ TimerThread::~TimerThread() {
   if (wake_fd_ >= 0) close(wake_fd_);
 }
 
+int64_t TimerThread::TickLateNs() {
+  if (running_deadline_ns == 0) return 0;
+  return std::max<int64_t>(0, MonotonicNs() - running_deadline_ns);
+}
+
 void TimerThread::Start(uint32_t reload, const Client& client) {
   if (Running()) return;
   client_ = client;
+  if (client_.lock_memory) {
+    // Pages are locked as they are touched, so the resident size stays what
+    // it was. Future mappings only when no limit could make a later
+    // allocation fail for it.
+    rlimit limit{};
+    const bool unlimited = getrlimit(RLIMIT_MEMLOCK, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY;
+    memory_locked_.store(mlockall(MCL_CURRENT | MCL_ONFAULT | (unlimited ? MCL_FUTURE : 0)) == 0,
+                         std::memory_order_relaxed);
+  }
   if (client_.tick == nullptr) client_.tick = MachineTick;
   SetReload(reload);
   stop_.store(false, std::memory_order_relaxed);
@@ -108,7 +137,7 @@ void TimerThread::CatchUp() {
   if (!scheduler_.Batching()) return;
   {
     detail::RunningTicks running;
-    RunDue(MonotonicNs(), false);
+    RunDue(MonotonicNs());
   }
   scheduler_.ForegroundEvent();
   batching_.store(false, std::memory_order_relaxed);
@@ -116,12 +145,16 @@ void TimerThread::CatchUp() {
   WakeThread();
 }
 
-bool TimerThread::RunOne() {
+void TimerThread::RunOne() {
   TickActivity activity;
   activity.foreground_event = detail::ForegroundEventCount() != seen_events_;
   const uint64_t bios_before = detail::BiosTimerRuns();
   timeline_.MarkRun();
-  client_.tick(client_.context, timeline_.DeadlineNs(timeline_.LastRun()));
+  const int64_t deadline = timeline_.DeadlineNs(timeline_.LastRun());
+  const int64_t outer_deadline = running_deadline_ns;
+  running_deadline_ns = deadline;
+  client_.tick(client_.context, deadline);
+  running_deadline_ns = outer_deadline;
   // Keying changes count wherever they came from: a line the foreground set
   // is as much a transmission as one a tick set.
   const uint64_t keying = detail::KeyingChangeCount();
@@ -130,10 +163,10 @@ bool TimerThread::RunOne() {
   seen_keying_ = keying;
   seen_events_ = detail::ForegroundEventCount();
   ticks_run_.fetch_add(1, std::memory_order_relaxed);
-  return scheduler_.TickRan(timeline_.LastRun(), activity);
+  scheduler_.TickRan(timeline_.LastRun(), activity);
 }
 
-uint64_t TimerThread::RunDue(int64_t now_ns, bool stop_after_slow_tick) {
+uint64_t TimerThread::RunDue(int64_t now_ns) {
   uint64_t ran = 0;
   // A tick may stop the timer (the program ends in it): no tick after that.
   while (timeline_.NextDeadlineNs() <= now_ns && !stop_.load(std::memory_order_relaxed)) {
@@ -142,18 +175,28 @@ uint64_t TimerThread::RunDue(int64_t now_ns, bool stop_after_slow_tick) {
       scheduler_.NewPeriod();
     }
     ++ran;
-    if (RunOne() && stop_after_slow_tick) break;
+    RunOne();
   }
   batching_.store(scheduler_.Batching(), std::memory_order_relaxed);
   return ran;
 }
 
-void TimerThread::SleepUntil(int64_t deadline_ns, bool wakeable) {
+uint64_t TimerThread::RequestedTickLocked() const {
+  const uint64_t wanted = detail::TimerWakeRequest(), count = FastTickCount();
+  if (wanted <= count) return 0;
+  return timeline_.LastRun() + (wanted - count);
+}
+
+void TimerThread::SleepUntil(int64_t deadline_ns, bool wakeable, bool spin) {
   if (!wakeable) {
     // Precise: the next tick is at most one period away and nobody needs to
     // wake the thread before it; an absolute sleep is the most exact.
-    const timespec ts = ToTimespec(deadline_ns);
+    const timespec ts = ToTimespec(spin ? deadline_ns - kSpinNs : deadline_ns);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+    if (spin) {
+      while (MonotonicNs() < deadline_ns) {
+      }
     }
     return;
   }
@@ -189,20 +232,19 @@ void TimerThread::Run() {
     }
   } alt_stack_off;
   detail::RunningTicks running;
-  sched_param param{};
-  param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 9;
-  real_time_.store(pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0, std::memory_order_relaxed);
+  AskForRealTime();
   {
     InterruptsOff off;
     timeline_.Start(MonotonicNs(), reload_.load(std::memory_order_relaxed));
     scheduler_ = TickScheduler{};
+    scheduler_.SetLongestSleep(TickTimeline::TicksIn(TickScheduler::kLongestSleepNs, timeline_.Reload()));
     seen_events_ = detail::ForegroundEventCount();
     seen_keying_ = detail::KeyingChangeCount();
     detail::SetCatchUpHook(CatchUpHook, this);
   }
   for (;;) {
     int64_t deadline;
-    bool batching;
+    bool batching, spin;
     {
       InterruptsOff off;
       if (stop_.load(std::memory_order_relaxed)) break;
@@ -210,18 +252,23 @@ void TimerThread::Run() {
       if (wanted != timeline_.Reload()) {
         timeline_.ChangeReload(wanted);
         scheduler_.NewPeriod();
+        scheduler_.SetLongestSleep(TickTimeline::TicksIn(TickScheduler::kLongestSleepNs, wanted));
         batching_.store(false, std::memory_order_relaxed);
       }
+      scheduler_.Request(RequestedTickLocked());
+      scheduler_.SetSlowTickWakes(client_.polls_caps_lock && detail::CapsLockWatched());
       deadline = timeline_.DeadlineNs(scheduler_.WakeTick(timeline_.LastRun()));
       batching = scheduler_.Batching();
+      spin = scheduler_.Keying();
     }
-    SleepUntil(deadline, batching);
+    SleepUntil(deadline, batching, spin);
     wakeups_.fetch_add(1, std::memory_order_relaxed);
+    if (client_.before_ticks != nullptr) client_.before_ticks(client_.before_context);
     uint64_t ran;
     {
       InterruptsOff off;
       if (stop_.load(std::memory_order_relaxed)) break;
-      ran = RunDue(MonotonicNs(), true);
+      ran = RunDue(MonotonicNs());
     }
     if (ran > 0 && client_.after_ticks != nullptr) client_.after_ticks(client_.after_context);
   }
@@ -230,4 +277,41 @@ void TimerThread::Run() {
   real_time_.store(false, std::memory_order_relaxed);
 }
 
+void TimerThread::AskForRealTime() {
+  // A sleep ends at its deadline, not up to 50 us later as the default slack
+  // lets the kernel gather wake-ups.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  // Without CAP_SYS_NICE, an rtprio limit still allows priorities up to it.
+  int priority = kRealTimePriority;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > 0 &&
+      static_cast<rlim_t>(priority) > limit.rlim_cur) {
+    priority = static_cast<int>(limit.rlim_cur);
+  }
+  for (const auto& [policy, name] : {std::pair{SCHED_FIFO, "SCHED_FIFO"}, std::pair{SCHED_RR, "SCHED_RR"}}) {
+    sched_param param{};
+    param.sched_priority = std::clamp(priority, sched_get_priority_min(policy), sched_get_priority_max(policy));
+    if (pthread_setschedparam(pthread_self(), policy, &param) == 0) {
+      real_time_.store(true, std::memory_order_relaxed);
+      policy_.store(name, std::memory_order_relaxed);
+      return;
+    }
+  }
+  policy_.store("normal", std::memory_order_relaxed);
+}
+
 }  // namespace pc::terminal
+
+namespace pc {
+
+std::string TimingHelp() {
+  return "Keying timing: the timer thread asks for real-time scheduling (SCHED_FIFO) and locked\n"
+         "memory, and runs without them when they are not permitted; Morse is then still exact to\n"
+         "well under a millisecond on a quiet machine. To grant them to the operator's account:\n"
+         "  sudo setcap cap_sys_nice,cap_ipc_lock+ep /path/to/quokalog\n"
+         "or, in /etc/security/limits.conf (then log in again):\n"
+         "  youruser - rtprio 10\n"
+         "  youruser - memlock unlimited\n";
+}
+
+}  // namespace pc

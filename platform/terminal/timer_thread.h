@@ -1,14 +1,17 @@
 // The interval timer on Linux: the program's only second thread.
 //
-// It follows the absolute schedule of TickTimeline on CLOCK_MONOTONIC and
-// asks for SCHED_FIFO (running without it when that is not permitted).
-// While the machine is busy it wakes for every tick at its deadline; once it
-// is quiet, TickScheduler lets it sleep from slow tick to slow tick and run
-// the ticks due in between as a batch, so an idle program wakes 18 times a
-// second instead of 200. The foreground never notices: its first event (the
-// outermost InterruptsOff, a port write, a tone, a key) runs the ticks already
-// due on its own thread through the catch-up hook, turns the schedule precise
-// again and wakes this thread to plan anew.
+// It follows the absolute schedule of TickTimeline on CLOCK_MONOTONIC, with a
+// timer slack of 1 ns, and asks for SCHED_FIFO (SCHED_RR, then normal
+// priority when neither is permitted). While the machine is busy it wakes for
+// every tick at its deadline; while the keyer is at work it wakes a little
+// early and spins the last microseconds, so a tick is not late by the
+// kernel's wake-up time. Once the machine is quiet, TickScheduler lets it
+// sleep to the next tick that something needs (the program's request, about
+// once a second for the clock) and run the ticks due in between as a batch.
+// The foreground never notices: its first event (the outermost InterruptsOff,
+// a port write, a tone, a key) runs the ticks already due on its own thread
+// through the catch-up hook, turns the schedule precise again and wakes this
+// thread to plan anew; and a tick run late reads the time it was due.
 //
 // Ticks run with the interrupt lock held, on this thread or in a catch-up;
 // the timeline and the scheduler are guarded by that lock.
@@ -35,6 +38,16 @@ class TimerThread {
     void* context = nullptr;
     AfterTicksFunction after_ticks = nullptr;
     void* after_context = nullptr;
+    // Before a run of ticks on the timer thread, the lock not held: a front
+    // end that polls the keyboard flags does it here.
+    AfterTicksFunction before_ticks = nullptr;
+    void* before_context = nullptr;
+    // before_ticks polls the CapsLock bit: while the program watches it
+    // (pc::WatchCapsLock), wake for every slow tick.
+    bool polls_caps_lock = false;
+    // Lock the process's memory where permitted, so a tick never waits for a
+    // page to come back from swap.
+    bool lock_memory = false;
   };
 
   TimerThread();
@@ -52,6 +65,14 @@ class TimerThread {
   bool Running() const { return thread_.joinable(); }
   bool OnTimerThread() const { return Running() && std::this_thread::get_id() == thread_.get_id(); }
   bool RealTime() const { return real_time_.load(std::memory_order_relaxed); }
+  // "SCHED_FIFO", "SCHED_RR" or "normal", once the thread has started.
+  const char* Policy() const { return policy_.load(std::memory_order_relaxed); }
+  bool MemoryLocked() const { return memory_locked_.load(std::memory_order_relaxed); }
+
+  // Inside a tick running on this thread: how long after its deadline it is
+  // running (0 elsewhere). The clock subtracts it, so a late tick reads the
+  // time it was due.
+  static int64_t TickLateNs();
 
   // Figures for benchmarks and tests.
   bool Batching() const { return batching_.load(std::memory_order_relaxed); }
@@ -67,12 +88,16 @@ class TimerThread {
   static void CatchUpHook(void* self);
   void Run();
   void CatchUp();
-  // Runs every tick due by now, in order; stops after a slow tick when asked.
-  // Returns how many ran. Interrupt lock held.
-  uint64_t RunDue(int64_t now_ns, bool stop_after_slow_tick);
-  bool RunOne();
-  // Until the deadline; a wakeable sleep also ends at WakeThread.
-  void SleepUntil(int64_t deadline_ns, bool wakeable);
+  // Runs every tick due by now, in order. Returns how many ran. Interrupt
+  // lock held.
+  uint64_t RunDue(int64_t now_ns);
+  void RunOne();
+  // Until the deadline; a wakeable sleep also ends at WakeThread, a spinning
+  // one sleeps to a little before it and spins the rest.
+  void SleepUntil(int64_t deadline_ns, bool wakeable, bool spin);
+  // The program's request, as an index of this period; 0 for none.
+  uint64_t RequestedTickLocked() const;
+  void AskForRealTime();
   void WakeThread();
 
   std::thread thread_;
@@ -81,6 +106,8 @@ class TimerThread {
   std::atomic<uint32_t> reload_{65536};
   std::atomic<bool> stop_{false};
   std::atomic<bool> real_time_{false};
+  std::atomic<const char*> policy_{"normal"};
+  std::atomic<bool> memory_locked_{false};
 
   // Guarded by the interrupt lock.
   TickTimeline timeline_;

@@ -55,9 +55,11 @@ TEST(TickTimelineTest, NewReloadStartsAtTheLastTickRunAndRestartIsDueNow) {
 // --- The decisions ------------------------------------------------------------
 
 // A model machine: the BIOS handler runs on every tick n with n % 11 == phase,
-// and the table says which ticks keyed or followed a foreground event.
+// and the table says which ticks keyed or followed a foreground event. Its
+// program asks, on every slow tick, for the tick `every` ahead (0: never asks).
 struct Model {
   uint64_t phase = 0;
+  uint64_t every = 0;
   std::vector<uint64_t> keyed, events;
   bool In(const std::vector<uint64_t>& v, uint64_t n) const {
     for (uint64_t x : v)
@@ -72,42 +74,59 @@ struct Wake {
   bool batched;
 };
 
-// Drives the scheduler as the thread does: sleep to the wake tick, run the
-// ticks up to it, stop after a slow tick.
+constexpr uint64_t kLongestSleep = 400;  // two seconds at the keyer's rate
+
+// Drives the scheduler as the thread does: plan with the program's request,
+// sleep to the wake tick, run the ticks up to it.
 std::vector<Wake> Drive(const Model& m, uint64_t ticks) {
   TickScheduler s;
+  s.SetLongestSleep(kLongestSleep);
   std::vector<Wake> wakes;
-  uint64_t last = 0;
+  uint64_t last = 0, request = 0;
   while (last < ticks) {
+    s.Request(request > last ? request : 0);
     const uint64_t wake = s.WakeTick(last);
     EXPECT_GT(wake, last);
-    EXPECT_LE(wake, last + TickScheduler::kSlowTickEvery);
+    EXPECT_LE(wake, last + kLongestSleep);
     wakes.push_back({wake, s.Batching()});
     while (last < wake) {
       ++last;
-      if (s.TickRan(last, m.At(last))) break;
+      const TickActivity a = m.At(last);
+      if (a.bios && m.every != 0) request = last + m.every;
+      s.TickRan(last, a);
     }
   }
   return wakes;
 }
 
-TEST(TickSchedulerTest, QuietMachineWakesOnlyForSlowTicks) {
-  for (uint64_t phase : {0u, 5u, 10u}) {
+TEST(TickSchedulerTest, QuietMachineSleepsToWhatTheProgramAsksForOrTheLongestSleep) {
+  struct Case {
+    uint64_t phase, every;
+    uint64_t apart;  // between steady wakes
+  };
+  const Case cases[] = {
+      {0, 0, kLongestSleep},   // a program that never asks
+      {5, 0, kLongestSleep},
+      {3, 198, 198},            // about a second at the keyer's rate
+      {10, 11, 11},             // every slow tick
+      {7, 1000, kLongestSleep}, // further off than the longest sleep
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "phase " << c.phase << ", asks " << c.every << " ahead");
     Model m;
-    m.phase = phase;
-    const std::vector<Wake> wakes = Drive(m, 2000);
+    m.phase = c.phase;
+    m.every = c.every;
+    const std::vector<Wake> wakes = Drive(m, 6000);
     // Precise for the first 22 ticks, one wake each.
     for (uint64_t i = 0; i < TickScheduler::kQuietTicksToBatch; ++i) {
       EXPECT_EQ(wakes[i].tick, i + 1);
       EXPECT_FALSE(wakes[i].batched);
     }
-    // Then batched for good: after the first batch has seen a slow tick, every
-    // wake is a slow tick, eleven apart.
-    size_t steady = TickScheduler::kQuietTicksToBatch + 2;
+    // Then batched for good, at the steady spacing once the first slow tick planned it.
+    const size_t steady = TickScheduler::kQuietTicksToBatch + 3;
     for (size_t i = steady; i < wakes.size(); ++i) {
-      EXPECT_TRUE(wakes[i].batched) << "wake " << i;
-      EXPECT_EQ(wakes[i].tick % 11, phase) << "wake " << i;
-      EXPECT_EQ(wakes[i].tick - wakes[i - 1].tick, 11u) << "wake " << i;
+      ASSERT_TRUE(wakes[i].batched) << "wake " << i;
+      ASSERT_EQ(wakes[i].tick - wakes[i - 1].tick, c.apart) << "wake " << i;
     }
   }
 }
@@ -127,7 +146,9 @@ TEST(TickSchedulerTest, DisturbancesMakeItPreciseForTheirQuietRun) {
       {"after the hold, events need the short run again", {300}, {1200}, 1200 + kEvent + 1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Model m;
+    m.every = 11;  // the program asks for each slow tick, so a disturbance is seen at the next one
     m.keyed = c.keyed;
     m.events = c.events;
     const std::vector<Wake> wakes = Drive(m, 2400);
@@ -140,13 +161,46 @@ TEST(TickSchedulerTest, DisturbancesMakeItPreciseForTheirQuietRun) {
     ++i;
     uint64_t expected_tick = wakes[i - 1].tick + 1;
     for (; !wakes[i].batched; ++i) {
-      ASSERT_EQ(wakes[i].tick, expected_tick) << c.what;
+      ASSERT_EQ(wakes[i].tick, expected_tick);
       ++expected_tick;
     }
-    EXPECT_EQ(wakes[i - 1].tick, c.batched_from - 1) << c.what;
-    EXPECT_GE(wakes[i].tick, c.batched_from) << c.what;
-    EXPECT_LE(wakes[i].tick, c.batched_from + 10) << c.what;
+    EXPECT_EQ(wakes[i - 1].tick, c.batched_from - 1);
+    EXPECT_GE(wakes[i].tick, c.batched_from);
+    EXPECT_LE(wakes[i].tick, c.batched_from + 10);
   }
+}
+
+TEST(TickSchedulerTest, TheRequestGovernsAndAnEventWakesForTheNextSlowTick) {
+  TickScheduler s;
+  s.SetLongestSleep(kLongestSleep);
+  uint64_t n = 0;
+  auto run = [&s, &n](uint64_t count) {
+    for (uint64_t i = 0; i < count; ++i) {
+      ++n;
+      s.TickRan(n, {false, false, n % 11 == 0});
+    }
+  };
+  run(100);
+  ASSERT_TRUE(s.Batching());
+  EXPECT_EQ(s.WakeTick(100), 100 + kLongestSleep);  // nothing asked
+  s.Request(250);
+  EXPECT_EQ(s.WakeTick(100), 250u);
+  // The foreground acted: precise at once; a slow tick in the precise run
+  // plans again, and its request governs once batching is back.
+  s.ForegroundEvent();
+  EXPECT_EQ(s.WakeTick(n), n + 1);
+  s.Request(400);
+  run(TickScheduler::kQuietTicksToBatch);
+  ASSERT_TRUE(s.Batching());
+  EXPECT_EQ(s.WakeTick(n), 400u);
+  // Without a slow tick between the event and the batching (a new period
+  // whose phase is not known yet), the next slow tick wakes whatever was asked.
+  s.NewPeriod();
+  n = 0;
+  for (uint64_t i = 0; i < TickScheduler::kQuietTicksToBatch; ++i) s.TickRan(++n, {});
+  ASSERT_TRUE(s.Batching());
+  s.Request(300);
+  EXPECT_EQ(s.WakeTick(n), n + TickScheduler::kSlowTickEvery);
 }
 
 TEST(TickSchedulerTest, PredictsTheNextSlowTickWithinElevenTicks) {
@@ -163,14 +217,17 @@ TEST(TickSchedulerTest, PredictsTheNextSlowTickWithinElevenTicks) {
       {{33, 35}, 35, 46},   // the latest counts
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "last run " << c.last_run);
     TickScheduler s;
+    s.SetLongestSleep(kLongestSleep);
+    s.SetSlowTickWakes(true);  // the keyboard flags are polled before each slow tick
     for (uint64_t n = 1; n <= c.last_run; ++n) {
       bool bios = false;
       for (uint64_t b : c.bios) bios = bios || b == n;
       s.TickRan(n, {false, false, bios});
     }
     ASSERT_TRUE(s.Batching());
-    EXPECT_EQ(s.WakeTick(c.last_run), c.wake) << "last run " << c.last_run;
+    EXPECT_EQ(s.WakeTick(c.last_run), c.wake);
     s.ForegroundEvent();
     EXPECT_EQ(s.WakeTick(c.last_run), c.last_run + 1);
   }
@@ -178,14 +235,18 @@ TEST(TickSchedulerTest, PredictsTheNextSlowTickWithinElevenTicks) {
 
 TEST(TickSchedulerTest, NewPeriodForgetsThePhaseButKeepsTheKeyedHold) {
   TickScheduler s;
+  s.SetLongestSleep(kLongestSleep);
   s.TickRan(1, {true, false, false});
+  EXPECT_TRUE(s.Keying());
   for (uint64_t n = 2; n < 100; ++n) s.TickRan(n, {false, false, n % 11 == 0});
   s.NewPeriod();
   EXPECT_FALSE(s.Batching());
   for (uint64_t n = 1; n <= TickScheduler::kQuietTicksToBatch; ++n) s.TickRan(n, {});
   EXPECT_FALSE(s.Batching());  // still inside the long hold
+  EXPECT_TRUE(s.Keying());
   for (uint64_t n = 23; n <= TickScheduler::kQuietTicksAfterKeying; ++n) s.TickRan(n, {});
   EXPECT_TRUE(s.Batching());
+  EXPECT_FALSE(s.Keying());
   EXPECT_EQ(s.WakeTick(600), 611u);  // no slow tick seen in this period
 }
 
