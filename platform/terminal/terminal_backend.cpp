@@ -3,7 +3,7 @@
 // The foreground blocks in poll() on the terminal and a self-pipe. The timer
 // thread writes to the pipe once video memory has changed (the clock, TX/RX),
 // so what it writes reaches the terminal without help from the program and
-// an idle foreground wakes only for that; a one-second timeout is the safety
+// an idle foreground wakes only for that; a ten-second timeout is the safety
 // net. A frame is rendered only when video memory or the cursor changed, at
 // most ~30 times a second, and always when the program waits for a key.
 // Signal handlers only set flags and write to the pipe, except the fatal ones,
@@ -43,7 +43,9 @@
 namespace pc::terminal {
 
 constexpr int kFrameMs = 33;
-constexpr int kIdleWaitMs = 1000;
+// Only a safety net: the timer's changed video, signals and input all wake
+// the wait, so an idle logger wakes once a second, for the clock.
+constexpr int kIdleWaitMs = 10000;
 constexpr int64_t kNsPerMs = 1000000;
 
 struct TerminalState {
@@ -299,11 +301,11 @@ void SetCapsLock(bool on) {
   BdaPoke(kBdaKeyboardFlags, wanted);
 }
 
-// On the timer thread before a run of ticks: where the Linux console's LEDs
-// are the only CapsLock source and push-to-talk reads it, the slow tick must
-// see a change within its own period, not at the foreground's next wake.
+// On the timer thread before a run of ticks, on the Linux console, where the
+// LEDs are the only CapsLock source: while push-to-talk reads it the timer
+// wakes for every slow tick, which then sees a change within its own period;
+// otherwise (the TX/RX letter in CW) within the timer's idle wake.
 void BeforeTicks(void*) {
-  if (!detail::CapsLockWatched()) return;
   char leds = 0;
   if (ioctl(term.in_fd, KDGKBLED, &leds) != 0) return;
   InterruptsOff off;  // a tick's own lock here: no foreground event

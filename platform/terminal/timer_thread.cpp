@@ -1,7 +1,7 @@
-// The timer thread. A tick that comes very late (the machine was suspended,
+// The timer thread. A wake that comes very late (the machine was suspended,
 // the process stopped) does not try to catch up: a burst of hundreds of
-// ticks would send Morse at many times its speed. Beyond kMaxLagNs the
-// schedule starts again from now.
+// ticks would send Morse at many times its speed. Beyond kMaxLagNs after the
+// planned wake the schedule starts again from now.
 #include "platform/terminal/timer_thread.h"
 
 #include <errno.h>
@@ -168,12 +168,14 @@ void TimerThread::RunOne() {
 
 uint64_t TimerThread::RunDue(int64_t now_ns) {
   uint64_t ran = 0;
+  // Late against the wake that was planned, not against the first tick of a
+  // batch, which is old by design.
+  if (now_ns - planned_wake_ns_ > kMaxLagNs) {
+    timeline_.Restart(now_ns);
+    scheduler_.NewPeriod();
+  }
   // A tick may stop the timer (the program ends in it): no tick after that.
   while (timeline_.NextDeadlineNs() <= now_ns && !stop_.load(std::memory_order_relaxed)) {
-    if (now_ns - timeline_.NextDeadlineNs() > kMaxLagNs) {
-      timeline_.Restart(now_ns);
-      scheduler_.NewPeriod();
-    }
     ++ran;
     RunOne();
   }
@@ -236,6 +238,7 @@ void TimerThread::Run() {
   {
     InterruptsOff off;
     timeline_.Start(MonotonicNs(), reload_.load(std::memory_order_relaxed));
+    planned_wake_ns_ = timeline_.NextDeadlineNs();
     scheduler_ = TickScheduler{};
     scheduler_.SetLongestSleep(TickTimeline::TicksIn(TickScheduler::kLongestSleepNs, timeline_.Reload()));
     seen_events_ = detail::ForegroundEventCount();
@@ -258,6 +261,7 @@ void TimerThread::Run() {
       scheduler_.Request(RequestedTickLocked());
       scheduler_.SetSlowTickWakes(client_.polls_caps_lock && detail::CapsLockWatched());
       deadline = timeline_.DeadlineNs(scheduler_.WakeTick(timeline_.LastRun()));
+      planned_wake_ns_ = deadline;
       batching = scheduler_.Batching();
       spin = scheduler_.Keying();
     }

@@ -112,6 +112,7 @@ class TimerThread {
   // Guarded by the interrupt lock.
   TickTimeline timeline_;
   TickScheduler scheduler_;
+  int64_t planned_wake_ns_ = 0;  // the deadline the thread sleeps to
   uint64_t seen_events_ = 0;
   uint64_t seen_keying_ = 0;
 
