@@ -67,7 +67,7 @@ Logger Start(const std::string& path) {
 
 // Reads what the logger writes until quiet_ms pass without a byte, or
 // max_ms in all; returns the bytes. quiet_ms 0: read until max_ms.
-size_t Drain(const Logger& l, int quiet_ms, int max_ms, bool* ended = nullptr) {
+size_t Drain(const Logger& l, int quiet_ms, int max_ms, bool* ended = nullptr, std::string* kept = nullptr) {
   size_t total = 0;
   const int64_t end = NowNs() + int64_t{max_ms} * 1000000;
   int64_t last = NowNs();
@@ -84,6 +84,7 @@ size_t Drain(const Logger& l, int quiet_ms, int max_ms, bool* ended = nullptr) {
     const ssize_t n = read(l.master, buf, sizeof buf);
     if (n > 0) {
       total += static_cast<size_t>(n);
+      if (kept != nullptr) kept->append(buf, static_cast<size_t>(n));
       last = NowNs();
     } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
       if (ended != nullptr) *ended = true;
@@ -98,6 +99,23 @@ size_t NextBurst(const Logger& l, int max_ms) {
   pollfd fd{l.master, POLLIN, 0};
   if (poll(&fd, 1, max_ms) <= 0) return 0;
   return Drain(l, 30, 500);
+}
+
+// The bytes as text: ESC as \e, other controls and bytes above 126 as \xNN.
+std::string Escaped(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c == 0x1B) {
+      text += "\\e";
+    } else if (c < 0x20 || c > 0x7E) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      text += hex;
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text;
 }
 
 struct Task {
@@ -179,20 +197,21 @@ void Idle(const std::string& path, double seconds) {
   // into the count.
   const std::string call = "OK1ABC";
   std::vector<size_t> per_key;
+  std::string first_key;
   for (char c : call) {
     NextBurst(l, 1500);
     struct timespec pause {0, 50 * 1000000};
     nanosleep(&pause, nullptr);
     Drain(l, 0, 1);
     if (write(l.master, &c, 1) != 1) break;
-    per_key.push_back(Drain(l, 150, 600));
+    per_key.push_back(Drain(l, 150, 600, nullptr, first_key.empty() ? &first_key : nullptr));
   }
   std::string list;
   for (size_t n : per_key) list += " " + std::to_string(n);
   std::vector<size_t> sorted = per_key;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("  typing the call %s into the entry line    bytes per character:%s (median %zu)\n", call.c_str(),
-              list.c_str(), sorted.empty() ? 0 : sorted[sorted.size() / 2]);
+  std::printf("  typing the call %s into the entry line    bytes per character:%s (median %zu; the first: %s)\n",
+              call.c_str(), list.c_str(), sorted.empty() ? 0 : sorted[sorted.size() / 2], Escaped(first_key).c_str());
   Stop(l);
 }
 

@@ -1,7 +1,9 @@
-// Figures for the terminal front end: renderer output sizes and speed, the
-// timer thread's rate and lateness against the ideal schedule at the keyer's
-// 200.3 Hz while sending, and the CPU the process uses with that timer
-// running, sending and idle.
+// Figures for the terminal front end: what the renderer writes for a first
+// frame and for small changes (each line names what changed and shows the
+// bytes), and how late the timer thread's ticks start against their
+// deadlines at the keyer's 200.3 Hz while sending, on a quiet machine and
+// with a busy thread on every core, at normal priority and, where this user
+// may have it, real-time. The idle logger is measured by bench_pty.
 // A plain program: it prints the figures, it does not judge them.
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "platform/pc.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/timer_thread.h"
+#include "bench/lib/busy_cores.h"
 
 namespace {
 
@@ -46,37 +50,62 @@ std::vector<uint8_t> BusyScreen() {
   return cells;
 }
 
+// The bytes as text: ESC as \e, other controls and bytes above 126 as \xNN.
+std::string Escaped(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c == 0x1B) {
+      text += "\\e";
+    } else if (c < 0x20 || c > 0x7E) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      text += hex;
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text;
+}
+
+void Line(const char* what, const std::string& out, bool show) {
+  std::printf("renderer: %-62s %4zu bytes%s%s\n", what, out.size(), show ? "  " : "", show ? Escaped(out).c_str() : "");
+}
+
 void RendererFigures() {
+  // The cursor stays at column 10, row 12 (an underline) throughout, as the
+  // entry line's cursor does while the clock or a panel changes.
   const CursorView cursor{10, 12, CursorShape::kUnderline};
   std::vector<uint8_t> cells = BusyScreen();
   Renderer renderer;
   std::string out;
   renderer.Render(cells.data(), cursor, out);
-  std::printf("renderer: full frame, logger-like screen       %zu bytes\n", out.size());
+  Line("first frame, a logger-like screen of panels in 4 colours", out, false);
 
   std::vector<uint8_t> blank(pc::kVideoBytes);
   for (int i = 0; i < pc::kVideoBytes; i += 2) blank[i] = ' ', blank[i + 1] = 0x07;
   Renderer blank_renderer;
   out.clear();
   blank_renderer.Render(blank.data(), cursor, out);
-  std::printf("renderer: full frame, blank screen             %zu bytes\n", out.size());
+  Line("first frame, a blank screen", out, false);
 
-  // One changed character, same attribute, away from the last write.
+  // Each of the following is the next frame after the one before it.
   cells[2 * (5 * 80 + 30)] = 'X';
   out.clear();
   renderer.Render(cells.data(), cursor, out);
-  std::printf("renderer: one changed character (+ cursor)     %zu bytes\n", out.size());
-  // One changed cell with new colours and blink: the dearest single cell.
+  Line("next frame: 1 character at row 6 col 31, its colours unchanged", out, true);
   cells[2 * (22 * 80 + 3)] = 'Y';
   cells[2 * (22 * 80 + 3) + 1] = 0x9E;
   out.clear();
   renderer.Render(cells.data(), cursor, out);
-  std::printf("renderer: one changed cell, new attribute      %zu bytes\n", out.size());
-  // The clock: eight characters in a row.
+  Line("next frame: 1 cell at row 23 col 4, new colours and blink", out, true);
   for (int i = 0; i < 8; ++i) cells[2 * (70 + i)] = static_cast<uint8_t>('0' + i);
   out.clear();
   renderer.Render(cells.data(), cursor, out);
-  std::printf("renderer: the clock (8 cells in a row)         %zu bytes\n", out.size());
+  Line("next frame: the clock, 8 characters at row 1 cols 71-78", out, true);
+  cells[2 * (70 + 7)] = '9';
+  out.clear();
+  renderer.Render(cells.data(), cursor, out);
+  Line("next frame: the clock's last digit only", out, true);
 
   constexpr int kFrames = 2000;
   const auto start = std::chrono::steady_clock::now();
@@ -88,7 +117,7 @@ void RendererFigures() {
     total += out.size();
   }
   const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-  std::printf("renderer: full frame render time               %.1f us (%zu bytes avg)\n", us / kFrames,
+  std::printf("renderer: time to render a whole logger-like frame              %.1f us (%zu bytes)\n", us / kFrames,
               total / kFrames);
 }
 
@@ -159,27 +188,23 @@ int64_t Percentile(std::vector<int64_t> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-// The front end's wake: the timer writes to a pipe once video memory changed.
-int wake_pipe[2] = {-1, -1};
-std::atomic<bool> wake_sent{false};
-void AfterTicks(void*) {
-  if (pc::detail::VideoDirty() && !wake_sent.exchange(true)) {
-    const char byte = 1;
-    [[maybe_unused]] ssize_t n = write(wake_pipe[1], &byte, 1);
-  }
-}
+struct Lateness {
+  const char* policy = "normal";
+  bool locked = false;
+  double rate = 0, wakeups = 0, cpu_percent = 0;
+  int64_t p50 = 0, p99 = 0, max = 0;
+};
 
-void TimerFigures(const char* label, bool sending, double seconds) {
+// The timer at the keyer's rate while "sending": the keyer model changes the
+// key line every twelfth tick, so the timer stays precise and spins the last
+// microseconds before each tick, as it does while the logger keys.
+Lateness KeyingRun(bool real_time, double seconds) {
   pc::detail::ResetMachine({}, {});
   pc::SetVector(0x08, FastTick);
   pc::SetVector(0x1C, ClockTick);
-  keyer.sending.store(sending);
+  keyer.sending.store(true);
   TimerRun run;
   run.lateness_ns.reserve(static_cast<size_t>(seconds * 250));
-  Renderer renderer;
-  std::string out;
-  std::vector<uint8_t> cells(pc::kVideoBytes);
-  int frames = 0;
 
   const double cpu_start = CpuSeconds();
   const int64_t start = TimerThread::MonotonicNs();
@@ -187,56 +212,68 @@ void TimerFigures(const char* label, bool sending, double seconds) {
   TimerThread::Client client;
   client.tick = MeasuredTick;
   client.context = &run;
-  client.after_ticks = AfterTicks;
+  client.lock_memory = true;
+  client.real_time = real_time;
   timer.Start(kFastReload, client);
-  // The idle foreground: the front end's wait (blocked in poll until the
-  // timer says video memory changed, at most a second), rendering changed
-  // cells with the output thrown away.
   const int64_t end = start + static_cast<int64_t>(seconds * 1e9);
-  for (int64_t now = start; now < end; now = TimerThread::MonotonicNs()) {
-    pollfd fd{wake_pipe[0], POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(std::min<int64_t>(1000, (end - now) / 1000000 + 1)));
-    char drain[64];
-    while (read(wake_pipe[0], drain, sizeof drain) > 0) {
-    }
-    if (pc::detail::VideoDirty()) {
-      pc::detail::ClearVideoDirty();
-      wake_sent.store(false);
-      for (int i = 0; i < pc::kVideoBytes; ++i) cells[i] = pc::VideoPeek(i);
-      out.clear();
-      renderer.Render(cells.data(), CursorView{}, out);
-      ++frames;
-    }
+  while (TimerThread::MonotonicNs() < end) {
+    const timespec pause{0, 100 * 1000000};
+    nanosleep(&pause, nullptr);
   }
+  Lateness l;
+  l.policy = timer.Policy();
+  l.locked = timer.MemoryLocked();
   timer.Stop();
   const double elapsed = static_cast<double>(TimerThread::MonotonicNs() - start) / 1e9;
-  const double cpu = CpuSeconds() - cpu_start;
-
-  std::printf("%s: real-time scheduling              %s\n", label, timer.RealTime() ? "yes (SCHED_FIFO)" : "no");
-  // Ticks between the first and the last, over the time between them.
+  l.cpu_percent = 100.0 * (CpuSeconds() - cpu_start) / elapsed;
   const double ticking = static_cast<double>(run.last_ns - run.first_ns) / 1e9;
-  std::printf("%s: fast ticks per second over %.1f s %.3f (ideal %.3f)\n", label, ticking,
-              static_cast<double>(run.ticks.load() - 1) / ticking,
-              static_cast<double>(pc::kTimerInputHz) / kFastReload);
-  std::printf("%s: lateness vs schedule p50/p99/max   %.1f / %.1f / %.1f us\n", label,
-              static_cast<double>(Percentile(run.lateness_ns, 0.50)) / 1e3,
-              static_cast<double>(Percentile(run.lateness_ns, 0.99)) / 1e3,
-              static_cast<double>(Percentile(run.lateness_ns, 1.0)) / 1e3);
-  std::printf("%s: timer thread wake-ups per second   %.1f\n", label, static_cast<double>(timer.Wakeups()) / elapsed);
-  std::printf("%s: process CPU with the 200 Hz timer  %.3f %% of a core (%d frames rendered)\n", label,
-              100.0 * cpu / elapsed, frames);
+  l.rate = static_cast<double>(run.ticks.load() - 1) / ticking;
+  l.wakeups = static_cast<double>(timer.Wakeups()) / elapsed;
+  l.p50 = Percentile(run.lateness_ns, 0.50);
+  l.p99 = Percentile(run.lateness_ns, 0.99);
+  l.max = Percentile(run.lateness_ns, 1.0);
+  return l;
+}
+
+void PrintLateness(const char* label, const Lateness& l, double seconds) {
+  std::printf("keying %-30s late p50/p99/max %6.1f / %6.1f / %7.1f us (%.0f s; %s; memory %s; %.3f ticks/s; "
+              "CPU %.2f %%)\n",
+              label, static_cast<double>(l.p50) / 1e3, static_cast<double>(l.p99) / 1e3,
+              static_cast<double>(l.max) / 1e3, seconds, l.policy, l.locked ? "locked" : "not locked", l.rate,
+              l.cpu_percent);
+}
+
+void TimerFigures(double seconds) {
+  std::printf("keying: ticks at %.3f/s (reload %u); how late each tick starts against its deadline\n",
+              static_cast<double>(pc::kTimerInputHz) / kFastReload, kFastReload);
+  PrintLateness("quiet, normal priority", KeyingRun(false, seconds), seconds);
+  {
+    bench::BusyCores load;
+    char label[64];
+    std::snprintf(label, sizeof label, "loaded (%u busy), normal priority", load.Threads());
+    PrintLateness(label, KeyingRun(false, seconds), seconds);
+  }
+  const Lateness rt = KeyingRun(true, seconds);
+  if (std::strcmp(rt.policy, "normal") == 0) {
+    std::printf("keying with real-time rights: not granted to this user (see quokalog --help)\n");
+    return;
+  }
+  PrintLateness("quiet, real-time", rt, seconds);
+  bench::BusyCores load;
+  char label[64];
+  std::snprintf(label, sizeof label, "loaded (%u busy), real-time", load.Threads());
+  PrintLateness(label, KeyingRun(true, seconds), seconds);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 10;
-  if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) seconds = 2;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) seconds = 2;
+    if (std::strncmp(argv[i], "--keying-seconds=", 17) == 0) seconds = std::atof(argv[i] + 17);
+  }
   RendererFigures();
-  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return 1;
-  // Sending keeps the timer precise (the lateness that Morse sees); idle
-  // lets it sleep from slow tick to slow tick (the lateness there is by design).
-  TimerFigures("sending", true, seconds);
-  TimerFigures("idle   ", false, seconds);
+  TimerFigures(seconds);
   return 0;
 }

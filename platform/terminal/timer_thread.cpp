@@ -285,6 +285,10 @@ void TimerThread::AskForRealTime() {
   // A sleep ends at its deadline, not up to 50 us later as the default slack
   // lets the kernel gather wake-ups.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  if (!client_.real_time) {
+    policy_.store("normal", std::memory_order_relaxed);
+    return;
+  }
   // Without CAP_SYS_NICE, an rtprio limit still allows priorities up to it.
   int priority = kRealTimePriority;
   rlimit limit{};

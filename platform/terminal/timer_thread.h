@@ -48,6 +48,9 @@ class TimerThread {
     // Lock the process's memory where permitted, so a tick never waits for a
     // page to come back from swap.
     bool lock_memory = false;
+    // Ask for real-time scheduling (a benchmark turns it off to measure the
+    // timer as a user without the right gets it).
+    bool real_time = true;
   };
 
   TimerThread();
