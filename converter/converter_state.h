@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "converter/header_fields.h"
@@ -36,9 +37,13 @@ struct ConverterState {
   // far, in order; they grow as needed so the claimed counts stay right.
   std::vector<std::string> worked_squares;
   std::vector<std::string> worked_countries;
+  // The same as sets, so a long log is not compared square by square.
+  std::unordered_set<std::string> square_set;
+  std::unordered_set<std::string> country_set;
 
   // --- The country table, loaded at start and kept to the end --------------
   CountryTable countries;
+  CountryIndex country_index;            // the same table, for the log's many lookups
 
   // --- The header form ------------------------------------------------------
   EdiHeader header;

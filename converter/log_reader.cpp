@@ -55,7 +55,7 @@ void ConvertRecord(const QsoRecord& qso, EdiQsoRecord& edi) {
   if (live) {
     edi.mode_code.Set(qso.mode.Get() == "SSB" ? "1" : "2");
     if (edi.Points() == 0) edi.duplicate.Set("D");
-    if (NewCountry(CountryOf(converter.countries, edi.call.Get()))) edi.new_country.Set("N");
+    if (NewCountry(CountryOf(converter.country_index, edi.call.Get()))) edi.new_country.Set("N");
   }
 }
 
@@ -71,8 +71,7 @@ std::string SerialText(const std::string& stored) {
 
 bool NewSquare(const std::string& square) {
   if (square.empty() || square == std::string(4, static_cast<char>(254))) return false;
-  for (const std::string& worked : converter.worked_squares)
-    if (worked == square) return false;
+  if (!converter.square_set.insert(square).second) return false;
   converter.worked_squares.push_back(square);
   return true;
 }
@@ -80,17 +79,19 @@ bool NewSquare(const std::string& square) {
 bool NewCountry(const std::string& code) {
   const std::string cut = code.substr(0, 3);
   if (cut.empty()) return false;
-  for (const std::string& worked : converter.worked_countries)
-    if (worked == cut) return false;
+  if (!converter.country_set.insert(cut).second) return false;
   converter.worked_countries.push_back(cut);
   ++converter.totals.country_count;
   return true;
 }
 
 void ConvertBandLog(const std::string& bytes) {
+  converter.country_index = IndexCountryTable(converter.countries);
   converter.totals = EdiTotals{};
   converter.worked_squares.clear();
   converter.worked_countries.clear();
+  converter.square_set.clear();
+  converter.country_set.clear();
   converter.records.clear();
   converter.lines.clear();
   const size_t count = bytes.size() / kQsoRecordSize;

@@ -70,7 +70,28 @@ std::string CountryOf(const CountryTable& table, const std::string& call) {
     const size_t n = entry.prefix.size();
     if (n == 0 || n > length) continue;
     if (best != nullptr && n <= best->prefix.size()) continue;
+    if (entry.prefix[0] != call[0]) continue;
     if (std::memcmp(entry.prefix.data(), call.data(), n) == 0) best = &entry;
   }
   return best == nullptr ? std::string() : best->code;
+}
+
+CountryIndex IndexCountryTable(const CountryTable& table) {
+  CountryIndex index;
+  for (const CountryEntry& entry : table.entries) {
+    if (entry.prefix.empty()) continue;
+    index.code_of_prefix.emplace(entry.prefix, entry.code);   // the first line keeps it
+    if (entry.prefix.size() > index.longest) index.longest = entry.prefix.size();
+  }
+  return index;
+}
+
+std::string CountryOf(const CountryIndex& index, const std::string& call) {
+  size_t length = call.size() < kCallMax ? call.size() : kCallMax;
+  if (length > index.longest) length = index.longest;
+  for (; length > 0; --length) {
+    auto found = index.code_of_prefix.find(call.substr(0, length));
+    if (found != index.code_of_prefix.end()) return found->second;
+  }
+  return std::string();
 }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 constexpr const char* kCountryFileName = "EU_CTY.DAT";
@@ -25,3 +26,13 @@ CountryTable ParseCountryTable(const std::string& bytes);
 bool LoadCountryTable(CountryTable& table);
 // The longest leading part of the call that is a listed prefix decides; "" when none fits.
 std::string CountryOf(const CountryTable& table, const std::string& call);
+
+// For many lookups (a whole log): the listed prefixes by their text, each
+// with the code of its first line. CountryOf over the index gives the same
+// answer as over the table.
+struct CountryIndex {
+  std::unordered_map<std::string, std::string> code_of_prefix;
+  size_t longest = 0;   // the longest listed prefix
+};
+CountryIndex IndexCountryTable(const CountryTable& table);
+std::string CountryOf(const CountryIndex& index, const std::string& call);

@@ -95,17 +95,21 @@ TEST(CountryFile, LongestListedPrefixDecides) {
       {"D", ""},
       {"DL1ABCDEFGHIJKLMN", "XA "},
   };
+  const CountryIndex index = IndexCountryTable(table);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     EXPECT_EQ(CountryOf(table, c.call), c.code);
+    EXPECT_EQ(CountryOf(index, c.call), c.code);
   }
   EXPECT_EQ(CountryOf(CountryTable{}, "DL1ABC"), "");
+  EXPECT_EQ(CountryOf(CountryIndex{}, "DL1ABC"), "");
 }
 
 TEST(CountryFile, OnlyTheFirst14CharactersOfTheCallCount) {
   CountryTable table;
   table.entries = {{"LNG", "ABCDEFGHIJKLMNO"}, {"SHR", "ABCDEFGHIJKLMN"}, {"ONE", "A"}};
   EXPECT_EQ(CountryOf(table, "ABCDEFGHIJKLMNOP"), "SHR");
+  EXPECT_EQ(CountryOf(IndexCountryTable(table), "ABCDEFGHIJKLMNOP"), "SHR");
 }
 
 int LoadBody(CountryTable& table, bool& ok) {
