@@ -1,0 +1,5 @@
+#include "logger/reports/reports_state.h"
+
+ReportsState reports;
+
+void ResetReportsState() { reports = ReportsState{}; }
