@@ -12,6 +12,9 @@
 // would otherwise be exported as it was.
 #include "logger/reports/adif_export.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string>
 
 #include "formats/band_table.h"
@@ -40,32 +43,57 @@ constexpr BandFrequency kFrequencies[kBandCount] = {
     {"05668.050", "05668.200"}, {"10368.050", "10368.200"},
 };
 
-// Printable ASCII only, and no blanks where `keep_blanks` is false.
-std::string Clean(const std::string& text, bool keep_blanks) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u > 126) continue;
-    if (u == ' ' && !keep_blanks) continue;
-    out.push_back(c);
+// One contact's text is built in a fixed buffer: a record has at most about
+// 140 bytes (every field's data is bounded by its record field), and the
+// export writes tens of thousands of them.
+class RecordText {
+ public:
+  void Put(const char* text, size_t n) {
+    if (n > sizeof buf_ - size_) n = sizeof buf_ - size_;  // never reached: the fields are bounded
+    std::memcpy(buf_ + size_, text, n);
+    size_ += n;
   }
-  return out;
-}
+  void Put(const char* text) { Put(text, std::strlen(text)); }
+  void Put(char c) { Put(&c, 1); }
 
-void AppendField(std::string& out, const char* name, const std::string& data, const char* type = nullptr) {
-  out += '<';
-  out += name;
-  out += ':';
-  out += std::to_string(data.size());
-  if (type != nullptr) {
-    out += ':';
-    out += type;
+  // <name:length[:type]>data and a blank; the length is the data's byte count.
+  void Field(const char* name, const char* data, size_t n, const char* type = nullptr) {
+    char digits[8];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    (void)ec;
+    Put('<');
+    Put(name);
+    Put(':');
+    Put(digits, static_cast<size_t>(end - digits));
+    if (type != nullptr) {
+      Put(':');
+      Put(type);
+    }
+    Put('>');
+    Put(data, n);
+    Put(' ');
   }
-  out += '>';
-  out += data;
-  out += ' ';
-}
+  // A text field's first `cut` characters, printable ASCII only, and without
+  // blanks unless `keep_blanks`.
+  template <size_t N>
+  void Field(const char* name, const TextField<N>& field, bool keep_blanks, size_t cut = N) {
+    char data[N];
+    size_t n = 0;
+    const size_t length = std::min(field.Length(), cut);
+    for (size_t i = 0; i < length; ++i) {
+      const auto u = static_cast<unsigned char>(field.chars[i]);
+      if (u < 32 || u > 126 || (u == ' ' && !keep_blanks)) continue;
+      data[n++] = field.chars[i];
+    }
+    Field(name, data, n);
+  }
+
+  void AppendTo(std::string& out) const { out.append(buf_, size_); }
+
+ private:
+  char buf_[256];
+  size_t size_ = 0;
+};
 
 bool InRange(char c, char low, char high) { return c >= low && c <= high; }
 
@@ -78,18 +106,19 @@ bool WellFormedLocator(const std::string& loc) {
   return loc.size() == 4 || (InRange(loc[4], 'A', 'X') && InRange(loc[5], 'A', 'X'));
 }
 
-std::string Part(const std::string& text, size_t pos, size_t count) {
-  return pos < text.size() ? text.substr(pos, count) : std::string();
-}
-
-// DDMMYY to YYYYMMDD: years above 90 are of the last century.
-std::string AdifDate(const std::string& stored) {
-  const std::string date = Clean(stored, false);
-  const std::string year = Part(date, 4, 2);
+// DDMMYY to YYYYMMDD: years above 90 are of the last century. A stored date
+// that is no date gives whatever digits it has, never more than 8 bytes.
+std::string AdifDate(const TextField<6>& stored) {
+  std::string date;
+  for (size_t i = 0; i < stored.Length(); ++i) {
+    const auto u = static_cast<unsigned char>(stored.chars[i]);
+    if (u > 32 && u <= 126) date.push_back(stored.chars[i]);
+  }
+  auto part = [&](size_t pos) { return pos < date.size() ? date.substr(pos, 2) : std::string(); };
+  const std::string year = part(4);
   int32_t value = 0;
-  const bool numeric = StrToInt(year, value);
-  const char* century = numeric && value > 90 ? "19" : "20";
-  return century + year + Part(date, 2, 2) + Part(date, 0, 2);
+  const char* century = StrToInt(year, value) && value > 90 ? "19" : "20";
+  return century + year + part(2) + part(0);
 }
 
 // The current band's log as it is in memory, on disk.
@@ -113,31 +142,41 @@ std::string AdifFrequency(int band, const std::string& mode) {
   return !mode.empty() && mode[0] == 'S' ? f.ssb : f.cw;
 }
 
+void AppendAdifRecord(std::string& out, const QsoRecord& qso, int band) {
+  RecordText r;
+  r.Field("call", qso.call, false, kCallCut);
+  const std::string date = AdifDate(qso.date);
+  r.Field("qso_date", date.data(), date.size(), "d");
+  r.Field("time_on", qso.time, true);
+  const std::string frequency = AdifFrequency(band, qso.mode.Get());
+  r.Field("freq", frequency.data(), frequency.size());
+  r.Put("\r\n");
+  r.Field("mode", qso.mode, false);
+  r.Field("rst_sent", qso.report_sent, false);
+  r.Field("rst_rcvd", qso.report_received, false);
+  const std::string locator = qso.locator.Get();
+  if (locator != CancelledMark() && WellFormedLocator(locator)) r.Field("gridsquare", locator.data(), locator.size());
+  r.Put("<eor>\r\n\r\n");
+  r.AppendTo(out);
+}
+
 std::string AdifRecord(const QsoRecord& qso, int band) {
   std::string out;
-  out.reserve(160);
-  AppendField(out, "call", Clean(qso.call.Get().substr(0, kCallCut), false));
-  AppendField(out, "qso_date", AdifDate(qso.date.Get()), "d");
-  AppendField(out, "time_on", Clean(qso.time.Get(), true));
-  AppendField(out, "freq", AdifFrequency(band, qso.mode.Get()));
-  out += "\r\n";
-  AppendField(out, "mode", Clean(qso.mode.Get(), false));
-  AppendField(out, "rst_sent", Clean(qso.report_sent.Get(), false));
-  AppendField(out, "rst_rcvd", Clean(qso.report_received.Get(), false));
-  const std::string locator = qso.locator.Get();
-  if (locator != CancelledMark() && WellFormedLocator(locator)) AppendField(out, "gridsquare", locator);
-  out += "<eor>\r\n\r\n";
+  AppendAdifRecord(out, qso, band);
   return out;
 }
 
 std::string AdifFileText(const BandFiles& band_files, const std::string& own_call, const std::string& date) {
   std::string out = std::string("Export from QUOKLOG ver ") + kLoggerVersion + " *** " + own_call + " *** " + date +
                     " <eoh>\r\n";
+  size_t total = 0;
+  for (const std::string& bytes : band_files) total += bytes.size() / kQsoRecordSize;
+  out.reserve(out.size() + total * 160);
   for (int band = 1; band <= kBandCount; ++band) {
     const std::string& bytes = band_files[static_cast<size_t>(band - 1)];
     // A torn record at the end (a write cut short) is no contact.
     const size_t records = bytes.size() / kQsoRecordSize;
-    for (size_t k = 0; k < records; ++k) out += AdifRecord(QsoFromBytes(bytes.data() + k * kQsoRecordSize), band);
+    for (size_t k = 0; k < records; ++k) AppendAdifRecord(out, QsoFromBytes(bytes.data() + k * kQsoRecordSize), band);
   }
   return out;
 }

@@ -15,6 +15,7 @@ void ExportAdif();
 std::string AdifFrequency(int band, const std::string& mode);
 // One contact as its three lines (the last one empty), each ended by CR LF.
 std::string AdifRecord(const QsoRecord& qso, int band);
+void AppendAdifRecord(std::string& out, const QsoRecord& qso, int band);
 // The whole file for the band log files' bytes of bands 1..8 (empty for a
 // band without a file).
 using BandFiles = std::array<std::string, kBandCount>;

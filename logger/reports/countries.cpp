@@ -28,13 +28,9 @@ std::string ListEntry(const WorkedCountry& country) {
 void CountCountry(const std::string& code) {
   const std::string cut = code.substr(0, kCodeMax);
   if (cut.empty()) return;
-  for (WorkedCountry& country : reports.worked_countries) {
-    if (country.code == cut) {
-      ++country.count;
-      return;
-    }
-  }
-  reports.worked_countries.push_back({cut, 1});
+  auto [at, added] = reports.worked_index.try_emplace(cut, reports.worked_countries.size());
+  if (added) reports.worked_countries.push_back({cut, 0});
+  ++reports.worked_countries[at->second].count;
 }
 
 bool LoadCountries() {
@@ -46,6 +42,11 @@ bool LoadCountries() {
 void ReleaseCountryTable() {
   reports.country_table = CountryTable{};
   reports.country_table_loaded = false;
+}
+
+void ClearWorkedCountries() {
+  reports.worked_countries.clear();
+  reports.worked_index.clear();
 }
 
 void CountLogCountries(int column, int row) {
@@ -66,7 +67,7 @@ void CountLogCountries(int column, int row) {
 
 void ShowCountriesWorked() {
   const pc::ConsoleState saved = pc::GetConsoleState();
-  reports.worked_countries.clear();
+  ClearWorkedCountries();
   if (pc::FileExists(kCountryFileName)) {
     pc::Window(kInfoPanelLeft, kInfoPanelTop, kInfoPanelRight, kInfoPanelBottom);
     pc::TextBackground(kLogBackground);

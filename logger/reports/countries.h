@@ -7,6 +7,7 @@
 // Adds one contact of that country (cut to 3 characters) to the countries
 // worked; an empty code (no country found) changes nothing.
 void CountCountry(const std::string& code);
+void ClearWorkedCountries();
 // EU_CTY.DAT into the reports' country table; false on a read error.
 bool LoadCountries();
 void ReleaseCountryTable();

@@ -213,7 +213,7 @@ std::string PrintFileText() {
 
 bool PrintLog() {
   const std::string label = PrintBandLabel(core.current_band);
-  reports.worked_countries.clear();
+  ClearWorkedCountries();
   RunDialog(label);
   if (pc::FileExists(kCountryFileName)) {
     if (!LoadCountries()) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/country_file.h"
@@ -34,6 +35,7 @@ struct ReportsState {
   // In the order first met. It grows as needed, so no count is ever dropped;
   // only the Alt-C list is limited to what its window holds.
   std::vector<WorkedCountry> worked_countries;
+  std::unordered_map<std::string, size_t> worked_index;  // code -> its place in the list
   // --- Print dialog -----------------------------------------------------------
   PrintDialogValues print;
 };
