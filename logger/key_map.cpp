@@ -17,6 +17,7 @@
 #include "logger/cw/correction.h"
 #include "logger/cw/keying.h"
 #include "logger/cw/ptt.h"
+#include "logger/reports/countries.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ constexpr HotKey kKeyMap[] = {
     {key::kAltF, kCallField, EditQsoTime, kFieldRedraw},
     {key::kAltH, kCallField, ShowHelp, kFieldHelpOrCw},
     {key::kAltM, kCallField, ShowScreenSaver, kFieldEditing},
+    {key::kAltC, kCallField, ShowCountriesWorked, kFieldEditing},
     {key::kAltP, kCallField, {}, kFieldBandOrPartial},
     {key::Alt('1'), kCallField, ChangeBandByKey, kFieldBandOrPartial},
     {key::Alt('2'), kCallField, ChangeBandByKey, kFieldBandOrPartial},

@@ -7,6 +7,9 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The reports' end-to-end test reads the ADIF export back with an ADIF parser
+# from npm; Debian's npm brings Node.js with it.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   echo "setup: installing ${missing[*]}"

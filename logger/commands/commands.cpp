@@ -9,6 +9,8 @@
 #include "logger/commands/help_quit.h"
 #include "logger/core/browse.h"
 #include "logger/cw/ptt.h"
+#include "logger/reports/adif_export.h"
+#include "logger/reports/print_log.h"
 
 namespace {
 
@@ -39,9 +41,11 @@ struct Command {
 // In the order of the command table.
 constexpr Command kCommands[] = {
     {"QUIT", Match::kExact, ConfirmQuit},
+    {"ADIF", Match::kExact, ExportAdif},
     {"CAPSLOCK", Match::kExact, GiveCapsLockBack},
     {"TIME", Match::kExact, ClockDialog},
     {"HELP", Match::kExact, ShowHelp},
+    {"PRINTLOG", Match::kExact, PrintLogAndReport},
 };
 
 bool Matches(const Command& row, const std::string& text) {
