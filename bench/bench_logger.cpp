@@ -1,15 +1,21 @@
 // Logger figures (not assertions): start-up to the first complete main screen
 // with a 2000-contact band log, storing one contact with its flush to disk,
-// the duplicate check over a full log, and the resident memory at the entry
-// line. The logger runs in the harness, in a temporary directory; figures are
+// the duplicate check over a full log (quiet, with a busy thread on every
+// core, and the heap allocations it makes), and the resident memory at the
+// entry line. The logger runs in the harness, in a temporary directory; figures are
 // wall-clock times of this machine and vary with it.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/lib/busy_cores.h"
 #include "formats/qso_record.h"
 #include "logger/commands/contest.h"
 #include "logger/core/checks.h"
@@ -19,6 +25,20 @@
 #include "logger/quokalog.h"
 #include "platform/harness.h"
 #include "tui/windows.h"
+
+// Every heap allocation of the process is counted, so a figure can say how
+// many one operation makes.
+namespace {
+std::atomic<uint64_t> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -126,10 +146,13 @@ void StoreContacts() {
               f.median, f.worst, static_cast<unsigned long long>(size));
 }
 
-void DuplicateCheck() {
+// The whole log is compared (the call matches nothing), quiet and with a
+// busy thread on every core.
+void DuplicateCheck(bool loaded) {
   FreshState();
   Harness h;
   std::vector<double> samples;
+  uint64_t allocated = 0;
   h.Start(
       [&](int, char**) {
         core.capacity = kMaxLogCapacity;
@@ -139,17 +162,27 @@ void DuplicateCheck() {
         core.next_qso = kMaxLogCapacity;
         core.current_qso = kMaxLogCapacity;
         LogWindowCurrent();
+        samples.reserve(1000);
+        const uint64_t before = allocations.load(std::memory_order_relaxed);
         for (int i = 0; i < 1000; ++i) {
           const auto start = Clock::now();
-          CheckDuplicate("DL9XYZ/P");  // no match: the whole log is compared
+          CheckDuplicate("DL9XYZ/P");
           samples.push_back(Ms(Clock::now() - start));
         }
+        allocated = allocations.load(std::memory_order_relaxed) - before;
         return 0;
       },
       {"quokalog"});
   const Figures f = Summarise(samples);
-  std::printf("duplicate check over a 1999-contact log: median %.3f ms, worst %.3f ms (1000 checks; aim < 1 ms)\n",
-              f.median, f.worst);
+  if (!loaded) {
+    std::printf("duplicate check over a 1999-contact log, quiet: median %.3f ms, worst %.3f ms (1000 checks; aim < 1 ms); "
+                "%.1f heap allocations per check\n",
+                f.median, f.worst, static_cast<double>(allocated) / 1000.0);
+  } else {
+    std::printf("duplicate check over a 1999-contact log, loaded (a busy thread on each of %u cores): median %.3f ms, "
+                "worst %.3f ms\n",
+                std::thread::hardware_concurrency(), f.median, f.worst);
+  }
 }
 
 }  // namespace
@@ -157,6 +190,10 @@ void DuplicateCheck() {
 int main() {
   StartUp();
   StoreContacts();
-  DuplicateCheck();
+  DuplicateCheck(false);
+  {
+    bench::BusyCores load;
+    DuplicateCheck(true);
+  }
   return 0;
 }

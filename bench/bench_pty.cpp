@@ -124,8 +124,28 @@ struct Task {
   uint64_t preemptions = 0;  // involuntary ones: other work on the machine took the core
 };
 
+void AddTasks(pid_t pid, std::map<int, Task>& tasks);
+
+// The logger and the processes it started (its watchdog), each with its threads.
+std::vector<pid_t> Family(pid_t pid) {
+  std::vector<pid_t> family{pid};
+  for (size_t i = 0; i < family.size(); ++i) {
+    std::ifstream children("/proc/" + std::to_string(family[i]) + "/task/" + std::to_string(family[i]) + "/children");
+    pid_t child = 0;
+    while (children >> child) family.push_back(child);
+  }
+  return family;
+}
+
+// Keyed by thread id; threads of the logger's own process are its foreground
+// (the thread id that is the process id) and its timer.
 std::map<int, Task> Tasks(pid_t pid) {
   std::map<int, Task> tasks;
+  for (pid_t member : Family(pid)) AddTasks(member, tasks);
+  return tasks;
+}
+
+void AddTasks(pid_t pid, std::map<int, Task>& tasks) {
   const std::string base = "/proc/" + std::to_string(pid) + "/task";
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
@@ -142,7 +162,6 @@ std::map<int, Task> Tasks(pid_t pid) {
     }
     tasks[tid] = t;
   }
-  return tasks;
 }
 
 void Stop(Logger& l) {
@@ -174,21 +193,40 @@ void Idle(const std::string& path, double seconds) {
   const double elapsed = static_cast<double>(NowNs() - start) / 1e9;
   const std::map<int, Task> after = Tasks(l.pid);
 
-  uint64_t cpu = 0, wakeups = 0, fg_wakeups = 0, timer_wakeups = 0, preemptions = 0;
+  // The logger's own threads by name: the foreground has the process id.
+  std::vector<int> own;
+  {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(l.pid) + "/task", ec)) {
+      own.push_back(std::atoi(entry.path().filename().c_str()));
+    }
+  }
+  uint64_t cpu = 0, fg_cpu = 0, wakeups = 0, fg_wakeups = 0, timer_wakeups = 0, other_wakeups = 0, preemptions = 0;
   for (const auto& [tid, t] : after) {
     const auto was = before.find(tid);
     const Task b = was == before.end() ? Task{} : was->second;
     cpu += t.cpu_ns - b.cpu_ns;
-    wakeups += t.wakeups - b.wakeups;
-    (tid == l.pid ? fg_wakeups : timer_wakeups) += t.wakeups - b.wakeups;
+    const uint64_t w = t.wakeups - b.wakeups;
+    wakeups += w;
+    if (tid == l.pid) {
+      fg_wakeups += w;
+      fg_cpu += t.cpu_ns - b.cpu_ns;
+    } else if (std::find(own.begin(), own.end(), tid) != own.end()) {
+      timer_wakeups += w;
+    } else {
+      other_wakeups += w;
+    }
     preemptions += t.preemptions - b.preemptions;
   }
   std::printf("idle at the entry line, real logger in an 80x25 pty, %.0f s (first frame %zu bytes):\n", elapsed, first);
-  std::printf("  CPU, all %zu threads (schedstat)          %.4f %% of a core\n", after.size(),
-              100.0 * static_cast<double>(cpu) / 1e9 / elapsed);
-  std::printf("  wake-ups per second, all threads          %.2f (foreground %.2f, timer thread %.2f; voluntary switches)\n",
+  const size_t processes = Family(l.pid).size();
+  std::printf("  CPU, all %zu threads of %zu process%s (schedstat)  %.4f %% of a core (foreground %.4f %%)\n",
+              after.size(), processes, processes == 1 ? "" : "es", 100.0 * static_cast<double>(cpu) / 1e9 / elapsed,
+              100.0 * static_cast<double>(fg_cpu) / 1e9 / elapsed);
+  std::printf("  wake-ups per second, all threads          %.2f (foreground %.2f, timer thread %.2f, other processes "
+              "%.2f; voluntary switches)\n",
               static_cast<double>(wakeups) / elapsed, static_cast<double>(fg_wakeups) / elapsed,
-              static_cast<double>(timer_wakeups) / elapsed);
+              static_cast<double>(timer_wakeups) / elapsed, static_cast<double>(other_wakeups) / elapsed);
   std::printf("  preempted per second by other work        %.2f (involuntary switches)\n",
               static_cast<double>(preemptions) / elapsed);
   std::printf("  bytes written to the terminal per second  %.1f (the clock)\n", static_cast<double>(bytes) / elapsed);
