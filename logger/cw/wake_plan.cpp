@@ -10,7 +10,6 @@
 #include "logger/cw/wake_plan.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "logger/core/core_state.h"
 #include "logger/cw/cw_state.h"
@@ -25,13 +24,15 @@ constexpr int kIndicatorOffset = 0xAA6;     // row 18, column 4: T or R
 constexpr int64_t kMicrosPerDay = 86400LL * 1000000;
 constexpr int kClockLooks = 8;              // rewrites looked at: more than two seconds
 
+// Whether the clock's cells already read HH:MM:SS of this moment. By hand,
+// not through a formatter: it runs for several moments on every slow tick.
 bool ClockShows(int64_t micros_of_day) {
-  const int64_t seconds = (micros_of_day % kMicrosPerDay) / 1000000;
-  char text[12];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-  for (int i = 0; i < 8; ++i) {
-    if (pc::VideoPeek(kClockOffset + 2 * i) != static_cast<uint8_t>(text[i])) return false;
+  const int seconds = static_cast<int>((micros_of_day % kMicrosPerDay) / 1000000);
+  const int parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+  for (int p = 0; p < 3; ++p) {
+    const int at = kClockOffset + 6 * p;  // two digits and a colon, two bytes a cell
+    if (pc::VideoPeek(at) != '0' + parts[p] / 10 || pc::VideoPeek(at + 2) != '0' + parts[p] % 10) return false;
+    if (p < 2 && pc::VideoPeek(at + 4) != ':') return false;
   }
   return true;
 }

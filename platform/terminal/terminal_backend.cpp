@@ -2,9 +2,10 @@
 //
 // The foreground blocks in poll() on the terminal and a self-pipe. The timer
 // thread writes to the pipe once video memory has changed (the clock, TX/RX),
-// so what it writes reaches the terminal without help from the program and
-// an idle foreground wakes only for that; a ten-second timeout is the safety
-// net. A frame is rendered only when video memory or the cursor changed, at
+// so what it writes reaches the terminal without help from the program; while
+// the timer is batched, the waiting foreground runs the timer's wakes itself
+// and renders at once, so an idle logger wakes once a second in all. A
+// ten-second timeout is the safety net. A frame is rendered only when video memory or the cursor changed, at
 // most ~30 times a second, and always when the program waits for a key.
 // Signal handlers only set flags and write to the pipe, except the fatal ones,
 // which release the keying lines and restore the terminal with precomputed
@@ -471,15 +472,29 @@ class TerminalBackend final : public detail::Backend {
  public:
   void WaitForKey() override {
     // KeyPressed reads what is waiting; after that only Pump brings keys. An
-    // idle wait sleeps until a key, a signal or the timer's changed video.
+    // idle wait sleeps until a key, a signal or the timer's changed video;
+    // while the timer is batched, this thread runs its wakes (the clock's
+    // second) and renders at once, and the timer thread sleeps.
     if (KeyPressed()) return;
     bool force = true;
+    int64_t due = term.timer.ParkForeground();
     for (;;) {
-      if (detail::TerminationRequested()) return;
+      if (detail::TerminationRequested()) break;
       const bool owed = Render(force);
       force = false;
-      if (Pump(owed ? FrameWaitMs() : kIdleWaitMs) > 0) return;
+      int timeout_ms = owed ? FrameWaitMs() : kIdleWaitMs;
+      if (due > 0) {
+        const int64_t left = due - NowNs();
+        timeout_ms = std::clamp(static_cast<int>((left + kNsPerMs - 1) / kNsPerMs), 0, timeout_ms);
+      }
+      if (Pump(timeout_ms) > 0) break;
+      if (due == 0) {
+        due = term.timer.ParkForeground();
+      } else if (NowNs() >= due) {
+        due = term.timer.ServeIdleWake();
+      }
     }
+    term.timer.UnparkForeground();
   }
 
   void PollKeys() override {

@@ -37,6 +37,8 @@ constexpr int64_t kSpinNs = 150 * 1000;
 // The real-time priority asked for: above ordinary real-time helpers, below
 // the kernel's own threads (which sit at 50).
 constexpr int kRealTimePriority = 10;
+// A sleep that only WakeThread ends.
+constexpr int64_t kNever = INT64_MAX;
 
 // The deadline of the tick this thread is running; 0 outside ticks.
 thread_local int64_t running_deadline_ns = 0;
@@ -183,6 +185,53 @@ uint64_t TimerThread::RunDue(int64_t now_ns) {
   return ran;
 }
 
+int64_t TimerThread::PlanLocked() {
+  scheduler_.Request(RequestedTickLocked());
+  scheduler_.SetSlowTickWakes(client_.polls_caps_lock && detail::CapsLockWatched());
+  planned_wake_ns_ = timeline_.DeadlineNs(scheduler_.WakeTick(timeline_.LastRun()));
+  return planned_wake_ns_;
+}
+
+int64_t TimerThread::ParkForeground() {
+  if (!Running() || OnTimerThread()) return 0;
+  detail::RunningTicks as_ticks;  // taking the lock here is no foreground event
+  InterruptsOff off;
+  parked_ = true;
+  parked_wake_ns_ = scheduler_.Batching() && !stop_.load(std::memory_order_relaxed) ? planned_wake_ns_ : 0;
+  return parked_wake_ns_;
+}
+
+int64_t TimerThread::ServeIdleWake() {
+  if (!Running() || OnTimerThread()) return 0;
+  detail::RunningTicks as_ticks;
+  if (client_.before_ticks != nullptr) client_.before_ticks(client_.before_context);
+  InterruptsOff off;
+  if (!parked_ || stop_.load(std::memory_order_relaxed)) return 0;
+  served_.fetch_add(1, std::memory_order_relaxed);
+  RunDue(MonotonicNs());
+  PlanLocked();
+  if (!scheduler_.Batching()) {
+    // The ticks keyed something: precise from here, which is the thread's.
+    parked_wake_ns_ = 0;
+    WakeThread();
+    return 0;
+  }
+  parked_wake_ns_ = planned_wake_ns_;
+  return parked_wake_ns_;
+}
+
+void TimerThread::UnparkForeground() {
+  if (!Running()) return;
+  {
+    detail::RunningTicks as_ticks;
+    InterruptsOff off;
+    if (!parked_) return;
+    parked_ = false;
+    parked_wake_ns_ = 0;
+  }
+  WakeThread();
+}
+
 uint64_t TimerThread::RequestedTickLocked() const {
   const uint64_t wanted = detail::TimerWakeRequest(), count = FastTickCount();
   if (wanted <= count) return 0;
@@ -207,7 +256,7 @@ void TimerThread::SleepUntil(int64_t deadline_ns, bool wakeable, bool spin) {
     if (left <= 0) return;
     const timespec timeout = ToTimespec(left);
     pollfd fd{wake_fd_, POLLIN, 0};
-    const int ready = ppoll(&fd, 1, &timeout, nullptr);
+    const int ready = ppoll(&fd, 1, deadline_ns == kNever ? nullptr : &timeout, nullptr);
     if (ready > 0) {
       uint64_t count = 0;
       [[maybe_unused]] ssize_t n = read(wake_fd_, &count, sizeof count);
@@ -258,12 +307,11 @@ void TimerThread::Run() {
         scheduler_.SetLongestSleep(TickTimeline::TicksIn(TickScheduler::kLongestSleepNs, wanted));
         batching_.store(false, std::memory_order_relaxed);
       }
-      scheduler_.Request(RequestedTickLocked());
-      scheduler_.SetSlowTickWakes(client_.polls_caps_lock && detail::CapsLockWatched());
-      deadline = timeline_.DeadlineNs(scheduler_.WakeTick(timeline_.LastRun()));
-      planned_wake_ns_ = deadline;
+      deadline = PlanLocked();
       batching = scheduler_.Batching();
       spin = scheduler_.Keying();
+      // A parked foreground wakes by itself for the wake planned here.
+      if (batching && parked_ && parked_wake_ns_ > 0 && parked_wake_ns_ <= deadline) deadline = kNever;
     }
     SleepUntil(deadline, batching, spin);
     wakeups_.fetch_add(1, std::memory_order_relaxed);

@@ -77,11 +77,24 @@ class TimerThread {
   // time it was due.
   static int64_t TickLateNs();
 
+  // An idle foreground about to block for input serves the batched wakes
+  // itself, so an idle program wakes once for its clock, not twice (the
+  // thread, then the foreground to render). Park returns the deadline
+  // (monotonic ns) at which to call ServeIdleWake, which runs the due ticks
+  // and returns the next one; 0 means the thread keeps the wakes (it is
+  // precise), and Park may be asked again later. Unpark before the
+  // foreground does anything else: the thread takes over again. Foreground
+  // only; none of them is a foreground event.
+  int64_t ParkForeground();
+  int64_t ServeIdleWake();
+  void UnparkForeground();
+
   // Figures for benchmarks and tests.
   bool Batching() const { return batching_.load(std::memory_order_relaxed); }
   uint64_t Wakeups() const { return wakeups_.load(std::memory_order_relaxed); }
   uint64_t TicksRun() const { return ticks_run_.load(std::memory_order_relaxed); }
   uint64_t CatchUps() const { return catch_ups_.load(std::memory_order_relaxed); }
+  uint64_t ServedWakes() const { return served_.load(std::memory_order_relaxed); }
   // The deadline of the next tick to run; hold pc::InterruptsOff.
   int64_t NextDeadlineNsLocked() const { return timeline_.NextDeadlineNs(); }
 
@@ -100,6 +113,8 @@ class TimerThread {
   void SleepUntil(int64_t deadline_ns, bool wakeable, bool spin);
   // The program's request, as an index of this period; 0 for none.
   uint64_t RequestedTickLocked() const;
+  // The next wake from the scheduler and the program's request.
+  int64_t PlanLocked();
   void AskForRealTime();
   void WakeThread();
 
@@ -116,6 +131,8 @@ class TimerThread {
   TickTimeline timeline_;
   TickScheduler scheduler_;
   int64_t planned_wake_ns_ = 0;  // the deadline the thread sleeps to
+  bool parked_ = false;          // the foreground waits for input and may serve wakes
+  int64_t parked_wake_ns_ = 0;   // the wake it will serve; 0: none
   uint64_t seen_events_ = 0;
   uint64_t seen_keying_ = 0;
 
@@ -123,6 +140,7 @@ class TimerThread {
   std::atomic<uint64_t> wakeups_{0};
   std::atomic<uint64_t> ticks_run_{0};
   std::atomic<uint64_t> catch_ups_{0};
+  std::atomic<uint64_t> served_{0};
 };
 
 }  // namespace pc::terminal

@@ -4,6 +4,9 @@
 // how long anything took.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -261,6 +264,7 @@ struct Probe {
   std::vector<int64_t> deadlines;
   int divider = 0;
   int toggle_ticks = 0;  // the handler changes a port register on this many ticks
+  uint64_t request_every = 0;  // each slow tick asks for the tick this far ahead
   uint8_t port_value = 0;
   // Guarded by mutex: the timer thread tells when it batches.
   std::mutex mutex;
@@ -293,6 +297,7 @@ struct Probe {
     }
     if (++p.divider >= 11) {
       p.divider = 0;
+      if (p.request_every != 0) pc::WakeTimerAt(pc::FastTickCount() + p.request_every);
       pc::detail::BiosTimerHandler();
     } else {
       pc::PortOut(0x20, 0x20);
@@ -431,6 +436,37 @@ TEST(TimerThreadTest, ATickThatStopsTheTimerIsTheLastOne) {
   p.timer.Stop();
   EXPECT_FALSE(p.timer.Running());
   EXPECT_EQ(p.timer.TicksRun(), p.stopped_after);
+}
+
+TEST(TimerThreadTest, AParkedForegroundServesTheWakesWhileTheThreadSleeps) {
+  Probe p;
+  p.request_every = 22;  // about 11 ms at this rate, so the wakes come quickly
+  p.Start();
+  ASSERT_TRUE(p.WaitForBatching());
+  const int64_t first = p.timer.ParkForeground();
+  ASSERT_GT(first, 0);
+  const uint64_t thread_wakes = p.timer.Wakeups();
+  int64_t due = first;
+  for (int served = 0; served < 20; ++served) {
+    // The foreground's wait for input, timed out at the wake it was given.
+    const timespec until{static_cast<time_t>(due / 1000000000), static_cast<long>(due % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+    due = p.timer.ServeIdleWake();
+    ASSERT_GT(due, 0) << "wake " << served;
+  }
+  // At most the wake the thread had planned before the foreground parked.
+  EXPECT_LE(p.timer.Wakeups(), thread_wakes + 1);
+  EXPECT_EQ(p.timer.ServedWakes(), 20u);
+  {
+    pc::InterruptsOff off;
+    EXPECT_GT(p.timer.NextDeadlineNsLocked(), first);
+  }
+  // Unparked, the thread runs the ticks again by itself.
+  p.timer.UnparkForeground();
+  ASSERT_TRUE(p.WaitForBatching());
+  p.timer.Stop();
+  ExpectExactSchedule(p);
 }
 
 }  // namespace
