@@ -400,6 +400,7 @@ void KeyDecoder::ReportCapsLock(bool on, Output& out) {
 }
 
 void KeyDecoder::CapsLockKey(bool caps_bit, int event, Output& out) {
+  out.caps_key = true;
   // The lock bits of the lock key's own events are not alike across
   // terminals: some show the lock as it was before each event, others as it
   // becomes, and under X the unlocking happens at the release, so kitty

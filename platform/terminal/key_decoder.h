@@ -29,6 +29,7 @@ class KeyDecoder {
   struct Output {
     std::vector<KeyCode> keys;
     int caps_lock = -1;  // -1 no report, 0 off, 1 on; the last report wins
+    bool caps_key = false;  // a report came with the CapsLock key itself
   };
 
   void Feed(std::string_view bytes, Output& out);

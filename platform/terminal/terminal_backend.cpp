@@ -35,6 +35,7 @@
 #include "platform/devices/devices.h"
 #include "platform/machine_internal.h"
 #include "platform/pc.h"
+#include "platform/terminal/caps_lock_gate.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_kind.h"
@@ -65,6 +66,7 @@ struct TerminalState {
   KeyDecoder decoder;
   int64_t last_byte_ns = 0;      // for the lone-Esc timeout
   bool caps_lock = false;
+  CapsLockGate caps_gate;        // a lock on at start keys nothing until worked
 
   // Output.
   Renderer renderer;
@@ -332,8 +334,10 @@ size_t Deliver(const KeyDecoder::Output& out) {
     PushKey(pc_key);
     ++queued;
   }
-  const bool on = out.caps_lock == 1;
-  if (out.caps_lock >= 0 && on != term.caps_lock && !(hidden && on)) SetCapsLock(on);
+  if (out.caps_lock >= 0) {
+    const bool on = term.caps_gate.Report(out.caps_lock == 1, out.caps_key);
+    if (on != term.caps_lock && !(hidden && on)) SetCapsLock(on);
+  }
   return queued;
 }
 
