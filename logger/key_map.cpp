@@ -9,6 +9,7 @@
 #include "logger/key_map.h"
 
 #include "logger/commands/help_quit.h"
+#include "logger/commands/setup.h"
 #include "logger/core/band_log.h"
 #include "logger/core/browse.h"
 #include "logger/core/checks.h"
@@ -16,7 +17,10 @@
 #include "logger/core/entry_line.h"
 #include "logger/cw/correction.h"
 #include "logger/cw/keying.h"
+#include "logger/cw/keyboard_cw.h"
 #include "logger/cw/ptt.h"
+#include "logger/cw/send_message.h"
+#include "logger/cw/speed.h"
 #include "logger/reports/countries.h"
 
 namespace {
@@ -32,6 +36,7 @@ constexpr HotKey kKeyMap[] = {
     {'<', kAllFields, TogglePtt, kFieldEditing},
     {key::kAltX, kAllFields, {}, kFieldQuit},
     {key::kUp, kAllFields, LineUp, kFieldRedraw},
+    {key::kAltK, kAllFields, KeyboardCw, kFieldKeyboardCw},
     {key::kDown, kLocatorField, IsNewQso, kFieldNextHit},  // the next locator suggestion
     {key::kDown, kAllFields, LineDown, kFieldRedraw},
     {key::kPgUp, kCallField | kLocatorField, PageUp, kFieldPageOrMode},
@@ -46,6 +51,36 @@ constexpr HotKey kKeyMap[] = {
     {key::kAltF8, kOtherFields, WipeNewQso, kFieldWiped},
     {key::kF11, kCallField, WipeOrCancel, kFieldWiped},
     {key::kF11, kOtherFields, WipeNewQso, kFieldWiped},
+    // CW speed and weighting: the CALL field stays open, the others end.
+    {key::kCtrlLeft, kCallField, AdjustKeyingKey, kFieldEditing},
+    {key::kCtrlRight, kCallField, AdjustKeyingKey, kFieldEditing},
+    {key::kCtrlPgDn, kCallField, AdjustKeyingKey, kFieldEditing},
+    {key::kCtrlPgUp, kCallField, AdjustKeyingKey, kFieldEditing},
+    {key::CtrlF(1), kCallField, AdjustKeyingKey, kFieldEditing},
+    {key::CtrlF(2), kCallField, AdjustKeyingKey, kFieldEditing},
+    {key::CtrlF(3), kCallField, AdjustKeyingKey, kFieldEditing},
+    {key::CtrlF(4), kCallField, AdjustKeyingKey, kFieldEditing},
+    {key::kCtrlLeft, kOtherFields, AdjustKeyingKey, kFieldKeyboardCw},
+    {key::kCtrlRight, kOtherFields, AdjustKeyingKey, kFieldKeyboardCw},
+    {key::kCtrlPgDn, kOtherFields, AdjustKeyingKey, kFieldKeyboardCw},
+    {key::kCtrlPgUp, kOtherFields, AdjustKeyingKey, kFieldKeyboardCw},
+    {key::CtrlF(1), kOtherFields, AdjustKeyingKey, kFieldKeyboardCw},
+    {key::CtrlF(2), kOtherFields, AdjustKeyingKey, kFieldKeyboardCw},
+    {key::CtrlF(3), kOtherFields, AdjustKeyingKey, kFieldKeyboardCw},
+    {key::CtrlF(4), kOtherFields, AdjustKeyingKey, kFieldKeyboardCw},
+
+    // --- The report, serial and locator fields --------------------------------------
+    {key::kF1, kOtherFields, SendCwMessageKey, kFieldHelpOrCw},
+    {key::kF2, kOtherFields, SendCwMessageKey, kFieldHelpOrCw},
+    {key::kF3, kOtherFields, SendCwMessageKey, kFieldHelpOrCw},
+    {key::kF4, kOtherFields, SendCwMessageKey, kFieldHelpOrCw},
+    {key::kF5, kOtherFields, SendCwMessageKey, kFieldHelpOrCw},
+    {key::kF6, kOtherFields, SendCwMessageKey, kFieldHelpOrCw},
+    {key::kF7, kOtherFields, SendCwMessageKey, kFieldHelpOrCw},
+    {key::kF8, kOtherFields, SendCwMessageKey, kFieldHelpOrCw},
+    {key::kF9, kOtherFields, SendCwMessageKey, kFieldHelpOrCw},
+    {key::kF10, kOtherFields, SendCwMessageKey, kFieldHelpOrCw},
+    {key::kIns, kOtherFields, SendCwMessageKey, kFieldHelpOrCw},
 
     // --- The locator field --------------------------------------------------------
     {'+', kLocatorField, MarkSendAfterLog, kFieldEnter},
@@ -71,6 +106,30 @@ constexpr HotKey kKeyMap[] = {
     {key::Alt('8'), kCallField, ChangeBandByKey, kFieldBandOrPartial},
     {key::kAltF3, kCallField, ChangeModeByKey, kFieldPageOrMode},
     {key::kAltF4, kCallField, ChangeModeByKey, kFieldPageOrMode},
+    {key::kF1, kCallField, SendCwMessageKey, kFieldRedraw},
+    {key::kF2, kCallField, SendCwMessageKey, kFieldRedraw},
+    {key::kF3, kCallField, SendCwMessageKey, kFieldRedraw},
+    {key::kF4, kCallField, SendCwMessageKey, kFieldRedraw},
+    {key::kF5, kCallField, SendCwMessageKey, kFieldRedraw},
+    {key::kF6, kCallField, SendCwMessageKey, kFieldRedraw},
+    {key::kF7, kCallField, SendCwMessageKey, kFieldRedraw},
+    {key::kF8, kCallField, SendCwMessageKey, kFieldRedraw},
+    {key::kF9, kCallField, SendCwMessageKey, kFieldRedraw},
+    {key::kF10, kCallField, SendCwMessageKey, kFieldRedraw},
+    {key::kIns, kCallField, SendCwMessageKey, kFieldRedraw},
+    {key::ShiftF(1), kCallField, EditCwBufferKey, kFieldRedraw},
+    {key::ShiftF(2), kCallField, EditCwBufferKey, kFieldRedraw},
+    {key::ShiftF(3), kCallField, EditCwBufferKey, kFieldRedraw},
+    {key::ShiftF(4), kCallField, EditCwBufferKey, kFieldRedraw},
+    {key::ShiftF(5), kCallField, EditCwBufferKey, kFieldRedraw},
+    {key::ShiftF(6), kCallField, EditCwBufferKey, kFieldRedraw},
+    {key::ShiftF(7), kCallField, EditCwBufferKey, kFieldRedraw},
+    {key::ShiftF(8), kCallField, EditCwBufferKey, kFieldRedraw},
+    {key::ShiftF(9), kCallField, EditCwBufferKey, kFieldRedraw},
+    {key::ShiftF(10), kCallField, EditCwBufferKey, kFieldRedraw},
+    {key::kCtrlD, kCallField, SaveDefaultSetupKey, kFieldEditing},
+    {key::kCtrlL, kCallField, LoadOperatorSetup, kFieldEditing},
+    {key::kCtrlS, kCallField, SaveOperatorSetup, kFieldEditing},
 };
 
 }  // namespace

@@ -34,6 +34,7 @@ int RunQuokalog(int argc, char** argv) {
   StartupSteps steps;
   steps.create_contest = NewContestDialog;
   steps.read_contest = ReadContestParameters;
+  steps.load_after_log = LoadDefaultSetup;
   steps.draw_status = DrawStatus;
   steps.greet_new_contest = GreetNewContest;
   StartUp(argc, argv, steps);

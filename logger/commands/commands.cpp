@@ -6,6 +6,7 @@
 // text is a call.
 #include "logger/commands/commands.h"
 
+#include "logger/commands/cw_commands.h"
 #include "logger/commands/help_quit.h"
 #include "logger/core/browse.h"
 #include "logger/cw/ptt.h"
@@ -43,7 +44,13 @@ constexpr Command kCommands[] = {
     {"QUIT", Match::kExact, ConfirmQuit},
     {"ADIF", Match::kExact, ExportAdif},
     {"CAPSLOCK", Match::kExact, GiveCapsLockBack},
+    {"CQCQ", Match::kPrefix, CqcqCommand},
+    {"ABBREV", Match::kExact, AbbrevCommand},
     {"TIME", Match::kExact, ClockDialog},
+    {"SOUND", Match::kPrefix, SoundCommand},
+    {"QRQ", Match::kPrefix, QrqCommand},
+    {"COM", Match::kPrefix, ComCommand},
+    {"LPT", Match::kPrefix, LptCommand},
     {"HELP", Match::kExact, ShowHelp},
     {"PRINTLOG", Match::kExact, PrintLogAndReport},
 };

@@ -15,6 +15,7 @@
 #include "logger/core/core_state.h"
 #include "logger/cw/cw_state.h"
 #include "logger/cw/keying.h"
+#include "logger/cw/macros.h"
 #include "logger/cw/messages.h"
 #include "logger/cw/ports.h"
 #include "logger/cw/timer.h"
@@ -188,6 +189,7 @@ void NewContestDialog() {
     pc::Write("       Enter to accept...");
     if (ReadKey() == key::kEnter) break;
   }
+  SetMacroOwnCall(contest.own_call);
   SetDefaultBuffers();
   if (!pc::FileExists("DEFAULT.SET")) SaveDefaultSetup();
   WriteContestParameters();
@@ -220,6 +222,7 @@ void ReadContestParameters() {
     if (index < lines.size()) field = Cut(lines[index], max);
   };
   text(0, contest.own_call, kShortText);
+  SetMacroOwnCall(contest.own_call);
   SetOwnLocator(own_locator);
   text(2, contest.operator_name, kShortText);
   text(3, contest.home_address, kLongText);

@@ -23,6 +23,8 @@ void ResetCoreState() {
 
 void MarkNewContest() { core.new_contest = true; }
 
+void SetInstantCheck(bool on) { core.instant_check = on; }
+
 void LocatorLineShown() { core.locator_typed = false; }
 
 bool InLog(int n) { return n >= 1 && n <= core.capacity && n < static_cast<int>(core.log.size()); }

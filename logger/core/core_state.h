@@ -68,6 +68,8 @@ extern CoreState core;
 // Back to the built-in defaults: the one source of them (start-up, and
 // between tests).
 void ResetCoreState();
+// The instant call check on or off (CHK, the setup files).
+void SetInstantCheck(bool on);
 // The new-contest dialog created the contest: start-up then shows the help
 // pages and the clock dialog.
 void MarkNewContest();

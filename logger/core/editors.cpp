@@ -15,6 +15,7 @@
 #include "logger/core/main_screen.h"
 #include "logger/cw/correction.h"
 #include "logger/cw/cw_state.h"
+#include "logger/cw/macros.h"
 #include "logger/locator/locator_line.h"
 #include "tui/input.h"
 
@@ -23,11 +24,11 @@ namespace {
 // What an edit means beyond the text: the CALL field feeds the correction
 // text and marks a call changed after Ins; both CALL and LOC feed the
 // instant check, and LOC the locator line.
-void AfterEdit(EntryField field, FieldKey what, pc::KeyCode key) {
+void AfterEdit(EntryField field, FieldKey what, pc::KeyCode key, const std::string& text) {
   if (field == EntryField::kCall) {
     switch (what) {
       case FieldKey::kTyped:
-        CollectCorrection(static_cast<char>(key));
+        CollectCorrection(static_cast<char>(key), text);
         if (core.ins_sent) core.resend_call = true;
         break;
       case FieldKey::kBackspace: DropCorrectionChar(); break;
@@ -76,6 +77,7 @@ void EditField(EntryField field, int column, int& entry_row, int width, TextFiel
   RestoreEditCursor();
   FieldEdit edit{field, column, entry_row, width, target.Get(), core.cursor_column};
   EnterField(edit);
+  PublishMacroTexts();
 
   while (field_exit == kFieldEditing) {
     if (field == EntryField::kLocator && core.locator_typed && edit.text.size() == 6) {
@@ -89,12 +91,14 @@ void EditField(EntryField field, int column, int& entry_row, int width, TextFiel
     if (what != FieldKey::kNotMine) {
       target.Set(edit.text);
       edit.text = target.Get();
-      AfterEdit(field, what, pressed);
+      AfterEdit(field, what, pressed, edit.text);
+      PublishMacroTexts();  // a message waiting in the queue sends what stands now
       InstantCheckIfChanged(edit);
       continue;
     }
     const HotKeyResult hot = RunHotKey({pressed, field, edit.text});
     if (!hot.acted) continue;
+    PublishMacroTexts();
     // Help keeps the CALL field open; every other exit ends the visit.
     if (hot.exit == kFieldEditing || (is_call && hot.exit == kFieldHelpOrCw)) {
       BackToTheField(edit);

@@ -2,10 +2,12 @@
 #include "logger/core/entry_line.h"
 
 #include "formats/qso_record.h"
+#include "logger/core/checks.h"
 #include "logger/core/core_state.h"
 #include "logger/core/main_screen.h"
 #include "logger/core/statistics.h"
 #include "logger/cw/correction.h"
+#include "logger/cw/send_message.h"
 #include "platform/pc.h"
 #include "tui/utils.h"
 
@@ -63,6 +65,15 @@ void ChangeMode(int mode) {
 
 bool ChangeModeByKey(const KeyPress& press) {
   ChangeMode(press.key == key::kAltF3 ? kModeSsb : kModeCw);
+  return true;
+}
+
+bool SendCwMessageKey(const KeyPress& press) {
+  if (press.field == EntryField::kCall) {
+    if (press.key == key::kIns) core.duplicate = CheckDuplicate(press.text);
+    if (IsNewQso() && core.current_mode.load(std::memory_order_relaxed) != kModeCw) ChangeMode(kModeCw);
+  }
+  if (SendMessage(key::ScanOf(press.key)) && press.key == key::kIns) core.ins_sent = true;
   return true;
 }
 

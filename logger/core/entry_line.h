@@ -28,5 +28,9 @@ bool ChangeModeByKey(const KeyPress& press);  // Alt-F3 SSB, Alt-F4 CW
 void WipeOrCancel();
 // From the fields after CALL only the new line can be wiped.
 bool WipeNewQso();
+// F1..F10 and Ins: the CW messages. In the CALL field Ins first checks the
+// call for a duplicate (the F9 message goes instead of the exchange), and
+// a new contact in SSB switches to CW, so the keys work in either mode.
+bool SendCwMessageKey(const KeyPress& press);
 // "+" at the end of the locator: store, then send the F3 message.
 void MarkSendAfterLog();

@@ -18,6 +18,7 @@
 #include "logger/core/main_screen.h"
 #include "logger/core/statistics.h"
 #include "logger/cw/cw_state.h"
+#include "logger/cw/send_message.h"
 #include "logger/locator/locator_state.h"
 #include "platform/pc.h"
 #include "tui/utils.h"
@@ -62,17 +63,6 @@ void StampQso(QsoRecord& qso, std::optional<int16_t> points, bool new_qso) {
   if (new_qso) WriteOnEntryRow(kTimeColumn, Padded(qso.time.Get(), 4));
 }
 
-// The thanks after "+" in CW. A call changed after Ins goes out again before
-// it; the blank keeps it from running into the F3 text on the air.
-void SendAfterLog(const QsoRecord& qso) {
-  std::string f3;
-  {
-    pc::InterruptsOff lock;
-    f3 = cw.buffers[2];
-  }
-  AppendToSendQueue(core.resend_call ? qso.call.Get() + " " + f3 : f3);
-}
-
 // Step 3: the contact counted, its line written, its record written to the
 // band log file, and the next line opened.
 void ShowAndWriteQso(const QsoRecord& qso, bool new_qso) {
@@ -89,7 +79,7 @@ void ShowAndWriteQso(const QsoRecord& qso, bool new_qso) {
     pc::DelLine();
   }
   WriteQso(core.current_qso);
-  if (core.send_after_log && core.current_mode == kModeCw) SendAfterLog(qso);
+  if (core.send_after_log && core.current_mode == kModeCw) SendAfterStore(qso, core.resend_call);
 
   ++core.current_qso;
   if (core.current_qso > core.next_qso) core.next_qso = core.current_qso;

@@ -12,8 +12,15 @@ namespace {
 constexpr size_t kCorrectionMax = 4;
 }  // namespace
 
-void CollectCorrection(char ch) {
+void StartCorrection() {
   pc::InterruptsOff lock;
+  cw.correction.clear();
+  cw.collecting = true;
+}
+
+void CollectCorrection(char ch, const std::string& call) {
+  pc::InterruptsOff lock;
+  cw.macro_texts[0] = call;
   if (!cw.collecting) return;
   cw.correction += ch;
   if (cw.correction.size() > kCorrectionMax) cw.correction.resize(kCorrectionMax);

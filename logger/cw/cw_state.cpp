@@ -8,6 +8,8 @@
 
 #include <new>
 
+#include "logger/cw/keying.h"
+
 CwState cw;
 
 void ResetCwState() {
@@ -23,6 +25,16 @@ void AppendToSendQueue(const std::string& text) {
 
 void ReplaceSendQueue(const std::string& text) {
   pc::InterruptsOff off;
+  // The new text starts at its first step with the key up: a replacement in
+  // the middle of a dash must not hold the key down into the next program.
+  if (cw.step != 0 || cw.step_ticks != 0) {
+    KeyUp();
+    pc::SpeakerOff();
+  }
+  cw.step = 0;
+  cw.step_ticks = 0;
+  cw.literal_front = 0;
+  if (cw.accelerated) RestoreNormalSpeed();
   cw.send_queue = text.substr(0, kSendQueueMax);
 }
 

@@ -69,6 +69,17 @@ struct CwState {
   std::atomic<int32_t> cq_loop_delay{0};
   std::atomic<int32_t> cq_pause_counter{0};
   std::atomic<uint8_t> help_shown{0};
+
+  // --- Macros and marks (under the interrupt lock) ------------------------------
+  // What %1..%5 become, published by the foreground (the tick never reads the
+  // contact or the contest while the foreground may be changing them).
+  std::array<std::string, 5> macro_texts;
+  std::string serial_text;                   // prepared by every send key, for %3 and keyboard CW
+  std::string own_call;                      // %5, as the contest parameters give it (SetMacroOwnCall)
+  // Characters at the front of the queue that were inserted for a macro or a
+  // "#": keyed as they stand, never taken for marks again.
+  size_t literal_front = 0;
+  bool accelerated = false;                  // between a "+" and its "-"
 };
 
 extern CwState cw;

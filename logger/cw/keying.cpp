@@ -8,14 +8,14 @@
 // holds the interrupt lock, so a foreground change and a tick never interleave
 // their read and write of the same register.
 //
-// The keyer tick here does the PTT lead and follow; the element programs that
-// turn queued characters into Morse are not part of this build yet, so the
-// tick leaves the queue as it is.
+// The keyer tick here does the PTT lead and follow; the element programs
+// that turn queued characters into Morse are in morse.cpp.
 #include "logger/cw/keying.h"
 
 #include <cmath>
 
 #include "logger/core/core_state.h"
+#include "logger/cw/morse.h"
 #include "logger/cw/timer.h"
 
 namespace {
@@ -109,6 +109,9 @@ void AbortSending() {
   cw.step_ticks = 0;
   cw.step = 0;
   cw.send_queue.clear();
+  cw.literal_front = 0;
+  // Stopped inside a "+...-" part: later CW goes out at the normal speed.
+  if (cw.accelerated) RestoreNormalSpeed();
   cw.cq_pause_counter.store(0, std::memory_order_relaxed);
   cw.cq_loop_halted.store(1, std::memory_order_relaxed);
 }
@@ -123,6 +126,12 @@ void SetElementLengths(int speed) {
   cw.letter_space = cw.dash_length;
 }
 
+void RestoreNormalSpeed() {
+  pc::InterruptsOff off;
+  cw.accelerated = false;
+  SetElementLengths(cw.speed_wpm);
+}
+
 void KeyerTickHandler() {
   // Runs on the timer thread with the interrupt lock held.
   if (cw.send_queue.empty()) {
@@ -132,6 +141,5 @@ void KeyerTickHandler() {
   PttOn();
   // PTT leads the first element by at least the rest of one slow tick.
   if (cw.send_lead.load(std::memory_order_relaxed) <= 0) return;
-  // The element programs come with the Morse generator; until then the queue
-  // is left as it stands.
+  KeyQueueFront();
 }

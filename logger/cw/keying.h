@@ -11,3 +11,5 @@ void KeyDown();
 void KeyUp();
 void AbortSending();
 void SetElementLengths(int speed);
+// Back from an accelerated part to the lengths of the normal speed.
+void RestoreNormalSpeed();

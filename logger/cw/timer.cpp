@@ -133,7 +133,9 @@ void SlowTickHandler() {
   if (cw.capslock_override.load(r) == 0)
     cw.ptt_state.store((pc::BdaPeek(pc::kBdaKeyboardFlags) & pc::kCapsLockBit) ? 1 : 0, r);
   if (core.current_mode.load(r) == kModeSsb) {
-    if (cw.ptt_state.load(r) == 1) {
+    // CW queued in SSB (CQCQ, keyboard CW) holds PTT as the keyer does: the
+    // relay must not drop to CapsLock between two keyer ticks.
+    if (cw.ptt_state.load(r) == 1 || !cw.send_queue.empty()) {
       PttOn();
     } else {
       PttOff();

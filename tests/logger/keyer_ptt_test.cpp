@@ -143,7 +143,7 @@ class PttTest : public ::testing::Test {
               case 'c': pc::BdaPoke(pc::kBdaKeyboardFlags, flags & ~pc::kCapsLockBit); break;
               case '#': TogglePtt(); break;
               case 'L': RunCommand("CAPSLOCK"); break;
-              case 'a': AppendToSendQueue("E"); break;
+              case 'a': AppendToSendQueue("TTTTT"); break;
               case 'z': AbortSending(); break;
               case 'h': cw.help_shown = 1; pc::PutCell(4, 18, 'H', 0x1E); break;
               case 'e': pc::RunError(101, "StoreQso", "TEST.144");
