@@ -248,6 +248,9 @@ TEST_F(KeyerEntryLineTest, CtrlDAndCtrlSWriteSetupsAndCtrlLLoadsOne) {
   h.Key(key::kCtrlPgDn);
   h.Key(key::kCtrlPgDn);
   ASSERT_EQ(cw.speed_wpm, 12);
+  h.Key(key::kF1);  // sending while the setup is loaded
+  h.AdvanceTicks(30);
+  ASSERT_FALSE(cw.send_queue.empty());
   h.Key(key::kCtrlL);
   const std::string screen = h.ScreenText();
   EXPECT_NE(screen.find("LOAD SETUP"), std::string::npos);
@@ -260,6 +263,7 @@ TEST_F(KeyerEntryLineTest, CtrlDAndCtrlSWriteSetupsAndCtrlLLoadsOne) {
   EXPECT_EQ(cw.speed_wpm, 32);
   EXPECT_EQ(Panel(5, 8, 22), "S E T U P -   JOHN.SET");
   EXPECT_EQ(Panel(19, 7, 4), "COM1");
+  EXPECT_FALSE(cw.send_queue.empty());  // the panel redrawn, the call still going out
 }
 
 TEST_F(KeyerEntryLineTest, ADamagedSetupChosenWithCtrlLIsNotLoaded) {
