@@ -189,6 +189,21 @@ TEST_F(Flow, EscInTheFormAbortsAndWritesNothing) {
   EXPECT_FALSE(h.FileExists("HEADER.DAT"));
 }
 
+TEST_F(Flow, TerminatedInTheFormLeavesTheOldFile) {
+  WriteLog();
+  h.WriteFile("CUP.EDI", "old file");
+  StartInteractive();
+  TypeLine("CUP.144");
+  TypeLine("CUP.EDI");
+  h.Key('Y');
+  h.Type("Contest");
+  h.Terminate();
+  ASSERT_FALSE(h.Running());
+  EXPECT_NE(h.ExitCode(), 0);
+  EXPECT_EQ(h.ReadFile("CUP.EDI"), "old file");
+  EXPECT_FALSE(h.FileExists("HEADER.DAT"));
+}
+
 TEST_F(Flow, ScanCodeTenEndsLikeEsc) {
   WriteLog();
   StartInteractive();
@@ -296,6 +311,8 @@ TEST_F(Flow, BatchRefusals) {
       {"CUP.144", "../X.EDI", false, "Invalid file name ../X.EDI - program terminated!"},
       {"CUP.144", "Cup.144", true, "Invalid file name Cup.144 - program terminated!"},
       {"", "X.EDI", false, "Invalid file name  - program terminated!"},
+      {"CUP.144", "X\x01.EDI", false, "Invalid file name X\x01.EDI - program terminated!"},
+      {"CUP.144", ".", true, "Invalid file name . - program terminated!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

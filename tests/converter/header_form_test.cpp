@@ -242,6 +242,32 @@ TEST_F(HeaderForm, FieldEditor) {
   EXPECT_EQ(edi[2], "TDate=20260905;");   // the end date was not entered again
 }
 
+TEST_F(HeaderForm, OperatorNameGoesOnOnTheNextRow) {
+  OpenForm();
+  Enters(10);   // to the main operator's name at (55,8), 65 wide
+  ExpectAtField(11);
+  const std::string name = "Jan Novak, Hill Street Five";   // 27 characters: one beyond column 80
+  h.Type(name + "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdef");
+  EXPECT_EQ(h.Text(55, 8, 26), name.substr(0, 26));
+  EXPECT_EQ(h.Text(1, 9, 39), "e" + std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ab"));
+  EXPECT_EQ(h.CursorColumn(), 40);   // after the 65th character
+  EXPECT_EQ(h.CursorRow(), 9);
+  h.Key(key::kLeft);
+  EXPECT_EQ(h.CursorColumn(), 39);
+  h.Key(key::kUp);
+  h.Key(key::kUp);   // club call -> operating address 2
+  h.Key(key::kUp);
+  h.Key(key::kUp);
+  h.Key(key::kUp);
+  h.Key(key::kUp);
+  h.Key(key::kUp);
+  h.Key(key::kUp);
+  h.Key(key::kUp);   // contest name -> remark 3
+  h.Key(key::kTab);
+  ASSERT_FALSE(h.Running());
+  EXPECT_EQ(Edi()[11], "RName=" + name + "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ab");
+}
+
 TEST_F(HeaderForm, FullTextInOverwriteIgnoresTypingUntilDelMakesRoom) {
   OpenForm();
   Enters(4);
