@@ -167,8 +167,12 @@ std::string AdifRecord(const QsoRecord& qso, int band) {
 }
 
 std::string AdifFileText(const BandFiles& band_files, const std::string& own_call, const std::string& date) {
-  std::string out = std::string("Export from QUOKLOG ver ") + kLoggerVersion + " *** " + own_call + " *** " + date +
-                    " <eoh>\r\n";
+  // A "<" in the header text would start a tag for every reader.
+  std::string call;
+  for (char c : own_call)
+    if (c != '<' && c != '>' && static_cast<unsigned char>(c) >= 32) call.push_back(c);
+  std::string out =
+      std::string("Export from QUOKLOG ver ") + kLoggerVersion + " *** " + call + " *** " + date + " <eoh>\r\n";
   size_t total = 0;
   for (const std::string& bytes : band_files) total += bytes.size() / kQsoRecordSize;
   out.reserve(out.size() + total * 160);

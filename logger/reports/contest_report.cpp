@@ -136,7 +136,7 @@ std::string ContestReportText() {
     line = "    ";
     const std::vector<WorkedCountry>& list = reports.worked_countries;
     for (size_t i = 0; i < list.size(); ++i) {
-      line += list[i].code + " - " + RightAligned(list[i].count, 3) + ";   ";
+      line += PrintableText(list[i].code) + " - " + RightAligned(list[i].count, 3) + ";   ";
       if ((i + 1) % kCountriesPerLine == 0) {
         out.push_back(line);
         line = "    ";

@@ -20,7 +20,7 @@ constexpr size_t kCodeMax = 3;
 constexpr int kEntriesPerLine = 6;
 
 std::string ListEntry(const WorkedCountry& country) {
-  return "(" + country.code + RightAligned(country.count, 3) + ")  ";
+  return "(" + PrintableText(country.code) + RightAligned(country.count, 3) + ")  ";
 }
 
 }  // namespace
@@ -36,11 +36,14 @@ void CountCountry(const std::string& code) {
 bool LoadCountries() {
   reports.country_table = CountryTable{};
   reports.country_table_loaded = LoadCountryTable(reports.country_table);
+  reports.country_index =
+      reports.country_table_loaded ? IndexCountryTable(reports.country_table) : CountryIndex{};
   return reports.country_table_loaded;
 }
 
 void ReleaseCountryTable() {
   reports.country_table = CountryTable{};
+  reports.country_index = CountryIndex{};
   reports.country_table_loaded = false;
 }
 
@@ -55,7 +58,7 @@ void CountLogCountries(int column, int row) {
   for (int i = 1; i < next && InLog(i); ++i) {
     const QsoRecord& qso = Qso(i);
     if (qso.locator.Get() == CancelledMark()) continue;
-    CountCountry(CountryOf(reports.country_table, qso.call.Get()));
+    CountCountry(CountryOf(reports.country_index, qso.call.Get()));
     const std::string progress = RealToStr(100.0 * i / next, 4, 1) + "% LOG";
     if (progress != shown) {  // the same text again changes nothing on the screen
       pc::GotoXY(column, row);

@@ -14,9 +14,9 @@ bool WriteReportFile(const std::string& name, const std::string& bytes);
 // error number of the operation that just failed; the log window is current
 // again afterwards.
 void ShowFileError(const std::string& what, const std::string& file, bool not_written = true);
-// A text of a contact record fit for a line of a report: a control byte
-// (possible only in a band log from elsewhere) would break the lines or the
-// pages, so it is shown as a blank.
+// A text from a file fit for a line of a report or the screen: a control
+// byte (possible only in a band log or country file from elsewhere) would
+// break the lines or the pages, so it is shown as a blank.
 std::string PrintableText(const std::string& text);
 // The number or text right-aligned in at least `width` characters.
 std::string RightAligned(const std::string& text, size_t width);

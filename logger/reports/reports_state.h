@@ -30,6 +30,7 @@ struct PrintDialogValues {
 struct ReportsState {
   // --- Country file ------------------------------------------------------
   CountryTable country_table;      // loaded only while a count runs
+  CountryIndex country_index;      // its prefixes by their text, for counting a whole log
   bool country_table_loaded = false;
   // --- Countries worked -----------------------------------------------------
   // In the order first met. It grows as needed, so no count is ever dropped;

@@ -126,6 +126,9 @@ TEST_F(AdifExportTest, TheLogInMemoryIsWrittenBeforeTheBandFilesAreRead) {
 TEST_F(AdifExportTest, WithoutAnyContactOnlyTheHeader) {
   Export();
   EXPECT_EQ(h.ReadFile("TEST.ADI"), kHeader);
+  // No tag can start inside the header text.
+  BandFiles none;
+  EXPECT_EQ(AdifFileText(none, "OK1<QK>", "231226"), kHeader);
 }
 
 TEST_F(AdifExportTest, OverwriteQuestion) {

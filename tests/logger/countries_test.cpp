@@ -81,6 +81,13 @@ TEST_F(CountriesTest, MoreCountriesThanTheWindowHoldsAreAllCounted) {
   EXPECT_EQ(InfoRow(1).substr(50, 10), "(A5X  1)  ");
 }
 
+TEST_F(CountriesTest, ControlBytesOfACodeShowAsBlanks) {
+  h.WriteFile("EU_CTY.DAT", "D\r\a,DL,\r\n");
+  ShowFor({"DL1ABC"});
+  EXPECT_EQ(InfoRow(1).substr(0, 10), "(D    1)  ");
+  EXPECT_TRUE(h.SpeakerEvents().empty());
+}
+
 TEST_F(CountriesTest, CountCountryCutsTheCodeAndIgnoresNoCountry) {
   Run([] {
     CountCountry("");
