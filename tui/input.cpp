@@ -64,10 +64,10 @@ uint8_t RunMenu(int left, int top, int right, int bottom, int initial_index, uin
 
 }  // namespace
 
-uint16_t ReadKey() {
+pc::KeyCode ReadKey() {
   uint8_t ch = pc::ReadChar();
   if (ch != 0) return ch;
-  return static_cast<uint16_t>(pc::ReadChar() << 8);
+  return pc::Extended(pc::ReadChar());
 }
 
 void FlushKeys() {

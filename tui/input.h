@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/keys.h"
+
 // Keys come as the PC key codes of platform/keys.h.
-uint16_t ReadKey();
+pc::KeyCode ReadKey();
 void FlushKeys();
 void Beep(uint16_t frequency_hz, uint32_t ms);
 
