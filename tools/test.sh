@@ -4,7 +4,7 @@
 # and the timer and keyer tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+bash tools/setup.sh tests
 jobs=$(nproc)
 
 build() {  # dir sanitizer
