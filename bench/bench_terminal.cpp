@@ -203,6 +203,11 @@ Lateness KeyingRun(bool real_time, double seconds) {
   pc::SetVector(0x08, FastTick);
   pc::SetVector(0x1C, ClockTick);
   keyer.sending.store(true);
+  // The lines start released, as the machine's reset left them: the first
+  // change of the model's key line is then its first element.
+  keyer.divider = 0;
+  keyer.element = 0;
+  keyer.line = 0;
   TimerRun run;
   run.lateness_ns.reserve(static_cast<size_t>(seconds * 250));
 

@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -37,6 +38,8 @@ constexpr int64_t kSpinNs = 150 * 1000;
 // The real-time priority asked for: above ordinary real-time helpers, below
 // the kernel's own threads (which sit at 50).
 constexpr int kRealTimePriority = 10;
+// The time slice asked for at normal priority: the shortest the kernel grants.
+constexpr uint64_t kShortSliceNs = 100 * 1000;
 // A sleep that only WakeThread ends.
 constexpr int64_t kNever = INT64_MAX;
 
@@ -334,7 +337,7 @@ void TimerThread::AskForRealTime() {
   // lets the kernel gather wake-ups.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   if (!client_.real_time) {
-    policy_.store("normal", std::memory_order_relaxed);
+    AskForShortSlice();
     return;
   }
   // Without CAP_SYS_NICE, an rtprio limit still allows priorities up to it.
@@ -353,7 +356,27 @@ void TimerThread::AskForRealTime() {
       return;
     }
   }
-  policy_.store("normal", std::memory_order_relaxed);
+  AskForShortSlice();
+}
+
+void TimerThread::AskForShortSlice() {
+  // Without real-time rights: a short time slice (any user may ask for one
+  // since Linux 6.12) gives a waking tick an early deadline, so it gets the
+  // core before ordinary busy work more often.
+  // The kernel's struct sched_attr (its header clashes with <sched.h>).
+  struct {
+    uint32_t size, sched_policy;
+    uint64_t sched_flags;
+    int32_t sched_nice;
+    uint32_t sched_priority;
+    uint64_t sched_runtime, sched_deadline, sched_period;
+  } attr{};
+  attr.size = sizeof attr;
+  attr.sched_policy = SCHED_OTHER;
+  attr.sched_nice = getpriority(PRIO_PROCESS, 0);
+  attr.sched_runtime = kShortSliceNs;
+  const bool short_slice = syscall(SYS_sched_setattr, 0, &attr, 0) == 0;
+  policy_.store(short_slice ? "normal, short slice" : "normal", std::memory_order_relaxed);
 }
 
 }  // namespace pc::terminal
@@ -362,8 +385,9 @@ namespace pc {
 
 std::string TimingHelp() {
   return "Keying timing: the timer thread asks for real-time scheduling (SCHED_FIFO) and locked\n"
-         "memory, and runs without them when they are not permitted; Morse is then still exact to\n"
-         "well under a millisecond on a quiet machine. To grant them to the operator's account:\n"
+         "memory. Without them it runs at normal priority with a short time slice: exact on a quiet\n"
+         "machine, but a Morse element can come milliseconds late while other programs keep every\n"
+         "core busy. To grant them to the operator's account:\n"
          "  sudo setcap cap_sys_nice,cap_ipc_lock+ep /path/to/quokalog\n"
          "or, in /etc/security/limits.conf (then log in again):\n"
          "  youruser - rtprio 10\n"

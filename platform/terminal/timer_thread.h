@@ -68,7 +68,8 @@ class TimerThread {
   bool Running() const { return thread_.joinable(); }
   bool OnTimerThread() const { return Running() && std::this_thread::get_id() == thread_.get_id(); }
   bool RealTime() const { return real_time_.load(std::memory_order_relaxed); }
-  // "SCHED_FIFO", "SCHED_RR" or "normal", once the thread has started.
+  // "SCHED_FIFO", "SCHED_RR", "normal, short slice" or "normal", once the
+  // thread has started.
   const char* Policy() const { return policy_.load(std::memory_order_relaxed); }
   bool MemoryLocked() const { return memory_locked_.load(std::memory_order_relaxed); }
 
@@ -116,6 +117,7 @@ class TimerThread {
   // The next wake from the scheduler and the program's request.
   int64_t PlanLocked();
   void AskForRealTime();
+  void AskForShortSlice();
   void WakeThread();
 
   std::thread thread_;
