@@ -21,6 +21,9 @@
 #include "logger/cw/ptt.h"
 #include "logger/cw/send_message.h"
 #include "logger/cw/speed.h"
+#include "logger/database/call_database.h"
+#include "logger/database/log_search.h"
+#include "logger/database/notebook.h"
 #include "logger/reports/countries.h"
 
 namespace {
@@ -51,6 +54,7 @@ constexpr HotKey kKeyMap[] = {
     {key::kAltF8, kOtherFields, WipeNewQso, kFieldWiped},
     {key::kF11, kCallField, WipeOrCancel, kFieldWiped},
     {key::kF11, kOtherFields, WipeNewQso, kFieldWiped},
+    {key::kAltN, kAllFields, OpenNotebookFromLog, kFieldRedraw},
     // CW speed and weighting: the CALL field stays open, the others end.
     {key::kCtrlLeft, kCallField, AdjustKeyingKey, kFieldEditing},
     {key::kCtrlRight, kCallField, AdjustKeyingKey, kFieldEditing},
@@ -87,6 +91,10 @@ constexpr HotKey kKeyMap[] = {
 
     // --- The CALL field -----------------------------------------------------------
     {key::kCtrlB, kCallField, CheckOtherBandsOfCall, kFieldEditing},
+    {key::kCtrlN, kCallField, SaveNotebook, kFieldEditing},
+    {key::kCtrlX, kCallField, DeleteLastRecord, kFieldRedraw},
+    {key::kAltS, kCallField, SearchLog, kFieldRedraw},
+    {key::kAltD, kCallField, SearchDatabase, kFieldEditing},
     {key::kAltE, kCallField, JumpToEnd, kFieldRedraw},
     {key::kAltB, kCallField, JumpToStart, kFieldRedraw},
     {key::kAlt0, kCallField, JumpToQso, kFieldRedraw},

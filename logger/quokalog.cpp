@@ -9,11 +9,15 @@
 #include "logger/commands/help_quit.h"
 #include "logger/commands/setup.h"
 #include "logger/commands/status_panel.h"
+#include "logger/core/band_log.h"
 #include "logger/core/entry_loop.h"
 #include "logger/core/hot_keys.h"
 #include "logger/core/startup.h"
 #include "logger/cw/cw_state.h"
 #include "logger/cw/timer.h"
+#include "logger/database/call_database.h"
+#include "logger/database/database_state.h"
+#include "logger/database/notebook.h"
 #include "logger/key_map.h"
 
 namespace {
@@ -22,21 +26,30 @@ void DrawStatus() { DrawStatusPanel(cw.port_name, "DEFAULT.SET"); }
 
 void GreetNewContest() { RunCommand("HELP"); }
 
+// After the band log: the start setup, then the notebook.
+void LoadAfterLog() {
+  LoadDefaultSetup();
+  LoadNotebook();
+}
+
 }  // namespace
 
 int RunQuokalog(int argc, char** argv) {
   ResetContestState();
   ResetSetupState();
+  ResetDatabaseState();
   UseKeyMap(KeyMap());
   // SIGTERM and SIGHUP end the run as a confirmed quit does, once the timer is in.
   SetQuitWrites(QuitWrites);
+  SetBandChangeHook(EmptyHitList);
 
   StartupSteps steps;
+  steps.load_before_log = LoadDatabase;
+  steps.load_after_log = LoadAfterLog;
   steps.create_contest = NewContestDialog;
   steps.read_contest = ReadContestParameters;
-  steps.load_after_log = LoadDefaultSetup;
   steps.draw_status = DrawStatus;
   steps.greet_new_contest = GreetNewContest;
   StartUp(argc, argv, steps);
-  EntryLoop({RunCommand, ConfirmQuit});
+  EntryLoop({RunCommand, ConfirmQuit, LookupCallLeft, NextHitLocator, LearnStoredContact});
 }

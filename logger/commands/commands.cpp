@@ -6,10 +6,18 @@
 // text is a call.
 #include "logger/commands/commands.h"
 
+#include <string>
+
 #include "logger/commands/cw_commands.h"
 #include "logger/commands/help_quit.h"
+#include "logger/commands/status_panel.h"
 #include "logger/core/browse.h"
+#include "logger/core/core_state.h"
+#include "logger/core/entry_line.h"
 #include "logger/cw/ptt.h"
+#include "logger/database/call_database.h"
+#include "logger/locator/qrb_calculator.h"
+#include "logger/locator/worked_squares.h"
 #include "logger/reports/adif_export.h"
 #include "logger/reports/print_log.h"
 
@@ -39,12 +47,25 @@ struct Command {
   CommandHandler handler;
 };
 
+void ToggleAurora() { SetAurora(!core.aurora); }
+
+void ToggleInstantCheck() {
+  SetInstantCheck(!core.instant_check);
+  PanelWrite(52, 7, core.instant_check ? "ON " : "OFF");
+}
+
+void ShowQsoRoom() {
+  MessageLine(38, "  Memory available for " + std::to_string(core.capacity - core.next_qso + 1) + " QSO`s");
+}
+
 // In the order of the command table.
 constexpr Command kCommands[] = {
     {"QUIT", Match::kExact, ConfirmQuit},
+    {"AURORA", Match::kExact, ToggleAurora},
     {"ADIF", Match::kExact, ExportAdif},
     {"CAPSLOCK", Match::kExact, GiveCapsLockBack},
     {"CQCQ", Match::kPrefix, CqcqCommand},
+    {"DBASE", Match::kPrefix, DatabaseCommand},
     {"ABBREV", Match::kExact, AbbrevCommand},
     {"TIME", Match::kExact, ClockDialog},
     {"SOUND", Match::kPrefix, SoundCommand},
@@ -52,7 +73,12 @@ constexpr Command kCommands[] = {
     {"COM", Match::kPrefix, ComCommand},
     {"LPT", Match::kPrefix, LptCommand},
     {"HELP", Match::kExact, ShowHelp},
+    {"CHK", Match::kExact, ToggleInstantCheck},
     {"PRINTLOG", Match::kExact, PrintLogAndReport},
+    {"LOC", Match::kExact, ShowWorkedSquares},
+    {"QRB", Match::kExact, QrbCalculator},
+    {"MEM", Match::kExact, ShowQsoRoom},
+    {"DBLEFT", Match::kExact, ShowDatabaseRoom},
 };
 
 bool Matches(const Command& row, const std::string& text) {

@@ -12,8 +12,11 @@
 #include <cstdint>
 
 #include "logger/commands/contest.h"
+#include "logger/commands/setup.h"
 #include "logger/core/band_log.h"
 #include "logger/core/core_state.h"
+#include "logger/database/call_database.h"
+#include "logger/database/database_state.h"
 #include "logger/core/main_screen.h"
 #include "logger/cw/ptt.h"
 #include "logger/cw/timer.h"
@@ -171,10 +174,10 @@ void QuitWrites() {
   pc::Window(1, 1, 80, 25);
   pc::ClrScr();
   // Everything that must survive the run, each written whole: the parameter
-  // file, the current band's log (the database and the notebook, when
-  // changed, are written here too).
+  // file, the current band's log and, in AU when it changed, the database.
   WriteContestParameters();
   RewriteBandLog();
+  if (setup.database_state == kDbAu && database.changed) SaveDatabase();
   pc::ExitProgram(0);
 }
 

@@ -25,6 +25,8 @@
 
 namespace {
 
+void (*band_change_hook)() = nullptr;
+
 constexpr int kFreeMemoryReserve = 50000;
 
 // Scrolls the log window up by one line; row 8 becomes empty.
@@ -123,7 +125,10 @@ void ChangeBand(int band) {
   LogWindowCurrent();
   pc::ClrScr();
   ShowLastLines();
+  if (band_change_hook != nullptr) band_change_hook();
 }
+
+void SetBandChangeHook(void (*hook)()) { band_change_hook = hook; }
 
 bool ChangeBandByKey(const KeyPress& press) {
   ChangeBand(key::ScanOf(press.key) - key::ScanOf(key::kAlt1) + 1);

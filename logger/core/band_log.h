@@ -10,6 +10,8 @@ void ShowLastLines();
 // (nothing when they all fit).
 void ShowUnloadedNotice();
 void ChangeBand(int band);
+// Called after every band change (the database forgets its last lookup).
+void SetBandChangeHook(void (*hook)());
 // Alt-1 .. Alt-8: bands 1 .. 8.
 bool ChangeBandByKey(const KeyPress& press);
 void WriteQso(int n);

@@ -61,6 +61,7 @@ struct CoreState {
   uint16_t ssb_count = 0;
   uint16_t cw_count = 0;
   std::vector<std::string> worked_squares;  // distinct 4-character squares, in order worked
+  int database_size = 0;         // DB SIZE: the call/locator records, as the database last told
 };
 
 extern CoreState core;

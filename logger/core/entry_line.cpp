@@ -109,3 +109,16 @@ void MarkSendAfterLog() {
   DelayMs(kPlusPauseMs);
   core.send_after_log = true;
 }
+
+void SetAurora(bool on) {
+  core.aurora = on;
+  QsoRecord& qso = Qso(core.next_qso);
+  qso.report_sent.Set(DefaultReport());
+  qso.report_received.Set(DefaultReport());
+}
+
+void CopyToNewQso(const std::string& call, const std::string& locator) {
+  QsoRecord& qso = Qso(core.next_qso);
+  qso.call.Set(call);
+  qso.locator.Set(locator);
+}

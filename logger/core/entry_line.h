@@ -34,3 +34,9 @@ bool WipeNewQso();
 bool SendCwMessageKey(const KeyPress& press);
 // "+" at the end of the locator: store, then send the F3 message.
 void MarkSendAfterLog();
+
+// Aurora mode: the new contact's reports become "59A" (on) or the normal
+// report of the current mode (off), and every later new contact starts so.
+void SetAurora(bool on);
+// The notebook's Ctrl-Enter: a call and a locator for the new contact.
+void CopyToNewQso(const std::string& call, const std::string& locator);

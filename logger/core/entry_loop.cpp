@@ -67,7 +67,7 @@ void StampQso(QsoRecord& qso, std::optional<int16_t> points, bool new_qso) {
 // band log file, and the next line opened.
 void ShowAndWriteQso(const QsoRecord& qso, bool new_qso) {
   WriteOnEntryRow(kModeColumn, Padded(qso.mode.Get(), 3));
-  // The database learns the contact here, before the statistics count it.
+  if (calls->learn_contact != nullptr) calls->learn_contact(qso.call.Get(), qso.locator.Get(), core.current_band);
   if (new_qso) {
     CountNewQso(qso);
   } else {
@@ -143,6 +143,19 @@ Place CallLeft(uint8_t exit) {
   core.duplicate_qso = core.current_qso;
   LogWindowCurrent();
   if (store) return Place::kStore;
+  if (!core.duplicate && !EntryQso().call.Empty() && calls->look_up_call != nullptr) {
+    const std::string known = calls->look_up_call(EntryQso().call.Get());
+    LogWindowCurrent();
+    // The new contact takes the known locator unless one is typed; a partial
+    // check or a band change only shows what is known.
+    if (IsNewQso()) {
+      if (exit == kFieldBandOrPartial) {
+        EntryQso().locator.Set("");
+      } else if (EntryQso().locator.Empty()) {
+        EntryQso().locator.Set(known);
+      }
+    }
+  }
   WriteOnEntryRow(kLocatorColumn, Padded(EntryQso().locator.Get(), 6));
   if (core.duplicate) {
     EntryQso().SetPoints(0);
@@ -217,6 +230,15 @@ Place SerialReceivedField() {
   }
 }
 
+// Down in the new contact's locator: the next locator the lookup found.
+void ShowNextHitLocator() {
+  if (calls->next_hit_locator == nullptr) return;
+  const std::string locator = calls->next_hit_locator();
+  if (locator.empty()) return;
+  EntryQso().locator.Set(locator);
+  WriteOnEntryRow(kLocatorColumn, Padded(locator, 6));
+}
+
 Place LocatorField() {
   EditLocatorField(kLocatorColumn, core.entry_row, 6, EntryQso().locator, core.field_exit);
   if (!EntryQso().locator.Empty()) WriteOnEntryRow(kLocatorColumn, Padded(EntryQso().locator.Get(), 6));
@@ -227,7 +249,8 @@ Place LocatorField() {
     case kFieldSpace:
     case kFieldWiped: return Place::kTop;
     case kFieldQuit: Quit(); return Place::kLocator;
-    default: return Place::kLocator;  // the database hit list comes with the database
+    case kFieldNextHit: ShowNextHitLocator(); return Place::kLocator;
+    default: return Place::kLocator;
   }
 }
 

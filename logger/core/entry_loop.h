@@ -9,6 +9,12 @@
 struct EntryLoopCalls {
   bool (*run_command)(const std::string& text);  // the CALL field's text: true when consumed
   void (*confirm_quit)();                        // Alt-X
+  // The call/locator database: the locator known for a call that is no
+  // duplicate ("" when none), the next locator of that lookup (the Down key
+  // in the new contact's locator), and a stored contact to learn from.
+  std::string (*look_up_call)(const std::string& call) = nullptr;
+  std::string (*next_hit_locator)() = nullptr;
+  void (*learn_contact)(const std::string& call, const std::string& locator, int band) = nullptr;
 };
 
 // Runs until the quit ends the program.

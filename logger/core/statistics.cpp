@@ -184,7 +184,7 @@ void DrawStatistics() {
   WriteAtCursor(2, 15, "ODX(km)");
   WriteAtCursor(13, 15, RightAligned(core.best_distance, 5));
   WriteAtCursor(2, 16, "DB SIZE");
-  WriteAtCursor(13, 16, RightAligned(0, 5));  // no call/locator database yet
+  WriteAtCursor(13, 16, RightAligned(core.database_size, 5));
   const int32_t ticks = operating_ticks < 0 ? 0 : operating_ticks;
   WriteAtCursor(2, 17, "ACT.TIME  " + RightAligned(ticks / kTicksPerHour, 2) + "h" +
                            RightAligned((ticks % kTicksPerHour) / kTicksPerMinute, 2) + "m");
@@ -201,3 +201,5 @@ void DrawStatistics() {
   pc::TextBackground(2);
   LogWindowCurrent();
 }
+
+void SetDatabaseSize(int records) { core.database_size = records; }

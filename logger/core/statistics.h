@@ -20,3 +20,6 @@ void RecountLog(int n);
 // Adds one loaded contact to the counters (LoadBandLog, RecountLog).
 void CountLoadedQso(const QsoRecord& qso);
 void ZeroStatistics();  // counters and the worked-square list
+// The database tells its record count whenever it changes; the panel shows it
+// at its next redraw.
+void SetDatabaseSize(int records);

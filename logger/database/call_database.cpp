@@ -20,7 +20,9 @@
 #include "formats/call_loc_record.h"
 #include "formats/qso_record.h"
 #include "logger/commands/setup.h"
+#include "logger/commands/status_panel.h"
 #include "logger/core/editors.h"
+#include "logger/core/statistics.h"
 #include "logger/core/main_screen.h"
 #include "logger/database/database_state.h"
 #include "logger/locator/geometry.h"
@@ -55,6 +57,9 @@ bool WellFormedLocator(const std::string& locator) {
   return locator.size() == kCallLocatorWidth && !LocatorError(locator, CancelledMark()) &&
          locator != CancelledMark();
 }
+
+// The statistics panel shows the record count at its next redraw.
+void TellSize() { SetDatabaseSize(DatabaseCount()); }
 
 std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
@@ -104,6 +109,7 @@ void LoadDatabase() {
   std::copy(file.records.begin(), file.records.end(), database.records.begin());
   database.count = static_cast<int>(file.records.size());
   database.unloaded_tail = std::move(file.unloaded_tail);
+  TellSize();
 }
 
 void SaveDatabase() {
@@ -121,6 +127,7 @@ void ReleaseDatabase() {
   database.unloaded_tail.clear();
   database.loaded = false;
   EmptyHitList();
+  TellSize();
 }
 
 bool SwitchDatabase(int state) {
@@ -191,6 +198,7 @@ void LearnContact(const std::string& call, const std::string& locator, int band)
   database.records[static_cast<size_t>(database.count)] = learned;
   ++database.count;
   database.changed = true;
+  TellSize();
 }
 
 void SearchDatabase() {
@@ -255,7 +263,33 @@ void DeleteLastRecord() {
     last.call[0] = ';';
     --database.count;
     database.changed = true;
+    TellSize();
   }
   FlushKeys();
   CloseWindow();
+}
+
+std::string LookupCallLeft(const std::string& call) {
+  if (setup.database_state != kDbAu && setup.database_state != kDbOn) return "";
+  if (call.empty()) return "";
+  return LookupCall(call);
+}
+
+void LearnStoredContact(const std::string& call, const std::string& locator, int band) {
+  if (setup.database_state != kDbAu || locator.empty() || locator == CancelledMark()) return;
+  LearnContact(call, locator, band);
+}
+
+std::string DatabaseStateField(int state) { return PadRight(DatabaseStateText(state), 3); }
+
+void DatabaseCommand(const std::string& argument) {
+  const std::string word = argument.substr(0, 3);
+  if (word == "AU") SetDatabaseState(kDbAu);
+  if (word == "ON") SetDatabaseState(kDbOn);
+  if (word == "OFF") SetDatabaseState(kDbOff);
+  if (SwitchDatabase(setup.database_state)) PanelWrite(46, 7, DatabaseStateField(setup.database_state));
+}
+
+void ShowDatabaseRoom() {
+  MessageLine(42, "  Memory available for " + std::to_string(DatabaseRoomLeft()) + " DB record`s");
 }

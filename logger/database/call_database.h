@@ -40,6 +40,20 @@ void SearchDatabase();
 // Ctrl-X (state AU): delete the last record after a Y.
 void DeleteLastRecord();
 
+// The entry loop's calls, each applying the database state: the lookup of a
+// call left (AU and ON), learning a stored contact (AU, a locator that is
+// neither empty nor the cancelled mark).
+std::string LookupCallLeft(const std::string& call);
+void LearnStoredContact(const std::string& call, const std::string& locator, int band);
+
+// The DBASE command: "AU", "ON" or "OFF" sets the state (anything else keeps
+// it), then the table follows the state and the status panel shows it.
+void DatabaseCommand(const std::string& argument);
+// The DBLEFT command: the records the table still has room for.
+void ShowDatabaseRoom();
+// The database state as the status panel shows it: "AU ", "ON " or "OFF".
+std::string DatabaseStateField(int state);
+
 int DatabaseCount();       // records in memory (0 when not loaded)
 int DatabaseCapacity();
 int DatabaseRoomLeft();    // capacity - count: DBLEFT

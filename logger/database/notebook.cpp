@@ -13,6 +13,8 @@
 #include "formats/notebook_record.h"
 #include "formats/qso_record.h"
 #include "logger/core/core_state.h"
+#include "logger/core/entry_line.h"
+#include "logger/core/main_screen.h"
 #include "logger/database/database_state.h"
 #include "logger/locator/geometry.h"
 #include "logger/locator/locator_state.h"
@@ -299,4 +301,14 @@ NoteCopy OpenNotebook() {
   SaveNotebook();
   pc::TextBackground(2);
   return copy;
+}
+
+void OpenNotebookFromLog() {
+  const NoteCopy copy = OpenNotebook();
+  if (!copy.copied) return;
+  CopyToNewQso(copy.call, copy.locator);
+  if (!IsNewQso()) return;  // the new contact is not on the screen
+  LogWindowCurrent();
+  DrawEntryLine();
+  WriteOnEntryRow(kCallColumn, Padded(copy.call, 14));
 }

@@ -18,3 +18,6 @@ struct NoteCopy {
 };
 // Alt-N: edits the notebook until Esc or Ctrl-Enter, then saves it.
 NoteCopy OpenNotebook();
+// Alt-N on the entry line: the notebook, and a copied note's call and locator
+// into the new contact.
+void OpenNotebookFromLog();

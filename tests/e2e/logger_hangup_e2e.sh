@@ -6,7 +6,8 @@ source "$(dirname "$0")/logger_lib.sh"
 
 for signal in HUP TERM; do
   write_par
-  rm -f "$QK_DIR/TEST.144"
+  # A fresh contest each round: the database learned the station last time.
+  rm -f "$QK_DIR/TEST.144" "$QK_DIR/CALL_LOC.DAT"
   start_logger TEST
   wait_for "UTC"
   type_qso OK2ABC 001 JO60AA

@@ -13,6 +13,7 @@
 #include "logger/core/core_state.h"
 #include "logger/core/main_screen.h"
 #include "logger/cw/cw_state.h"
+#include "logger/database/database_state.h"
 #include "logger/locator/locator_state.h"
 #include "logger/quokalog.h"
 #include "platform/harness.h"
@@ -78,6 +79,7 @@ class LoggerTest : public ::testing::Test {
     ResetContestState();
     ResetSetupState();
     ResetLocatorState();
+    ResetDatabaseState();
     ResetWindows();
   }
 

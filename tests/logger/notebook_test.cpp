@@ -56,8 +56,7 @@ class NotebookTest : public LoggerTest {
   NotebookTest() {
     ResetDatabaseState();
     core.contest_name = "TEST";
-    locator_state.own_locator = "JO59JJ";
-    LocatorToLonLat("JO59JJ", locator_state.own_lon, locator_state.own_lat);
+    SetOwnLocator("JO59JJ");
   }
 
   // Loads TEST.NOT when there is one, then opens the notebook.

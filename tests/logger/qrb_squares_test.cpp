@@ -16,8 +16,7 @@ namespace {
 class QrbCalculatorTest : public LoggerTest {
  protected:
   void Open() {
-    locator_state.own_locator = "JO59JJ";
-    LocatorToLonLat("JO59JJ", locator_state.own_lon, locator_state.own_lat);
+    SetOwnLocator("JO59JJ");
     h.Start(
         [](int, char**) {
           QrbCalculator();
