@@ -3,6 +3,7 @@
 // states, run as the logger runs them, in the harness.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "logger/database/database_state.h"
 #include "logger/quokalog.h"
 #include "logger_fixture.h"
+#include "tui/input.h"
 
 namespace {
 
@@ -349,6 +351,31 @@ TEST_F(DatabaseTest, CtrlXOutsideAutoUpdateAndOnAnEmptyTableDoesNothing) {
   });
   EXPECT_FALSE(h.Running());
   EXPECT_EQ(OpenWindowCount(), 0);
+}
+
+TEST_F(DatabaseTest, AFailedRewriteEndsWithTheErrorReportAndKeepsTheOldFile) {
+  const std::string old = Line("Q1ABC", "JO60AB", 2);
+  for (const char* kind : {"open", "write", "fsync", "rename"}) {
+    SCOPED_TRACE(kind);
+    ResetDatabaseState();
+    pc::harness::Harness run;
+    run.WriteFile("CALL_LOC.DAT", old);
+    run.Start(
+        [](int, char**) {
+          LoadDatabase();
+          LearnContact("G4XYZ", "IO91WM", 2);
+          ReadKey();
+          SaveDatabase();
+          return 0;
+        },
+        {"quokalog"});
+    run.FailFileOp(kind, 1, ENOSPC);
+    run.Key('x');
+    ASSERT_FALSE(run.Running());
+    EXPECT_TRUE(run.EndedByRunError());
+    EXPECT_NE(run.RunErrorReport().find("CALL_LOC.DAT"), std::string::npos) << run.RunErrorReport();
+    EXPECT_EQ(run.ReadFile("CALL_LOC.DAT"), old);
+  }
 }
 
 }  // namespace

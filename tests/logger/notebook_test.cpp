@@ -2,6 +2,7 @@
 // finishing and copying notes, and the .NOT file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -308,6 +309,32 @@ TEST_F(NotebookTest, LengthBytesBeyondTheirFieldsAreClamped) {
   const std::vector<NotebookRecord> saved = ReadNotes(h.ReadFile("TEST.NOT"));
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0].call.length, 14);
+}
+
+TEST_F(NotebookTest, AFailedSaveEndsWithTheErrorReportAndKeepsTheOldFile) {
+  const std::string old = NotesFile({Note("OLD1", "JO60AB", 50, "")});
+  for (const char* kind : {"open", "write", "fsync", "rename"}) {
+    SCOPED_TRACE(kind);
+    ResetDatabaseState();
+    ResetWindows();
+    pc::harness::Harness run;
+    run.WriteFile("TEST.NOT", old);
+    run.Start(
+        [](int, char**) {
+          LoadNotebook();
+          OpenNotebook();
+          return 0;
+        },
+        {"quokalog"});
+    run.Type("NEW1");
+    run.Keys({key::kTab, key::kTab, key::kEnter});
+    run.FailFileOp(kind, 1, ENOSPC);
+    run.Key(key::kEsc);
+    ASSERT_FALSE(run.Running());
+    EXPECT_TRUE(run.EndedByRunError());
+    EXPECT_NE(run.RunErrorReport().find("TEST.NOT"), std::string::npos) << run.RunErrorReport();
+    EXPECT_EQ(run.ReadFile("TEST.NOT"), old);
+  }
 }
 
 }  // namespace
