@@ -631,6 +631,15 @@ ContestLock LockContest(const std::string& contest, int& holder_pid) {
   return ContestLock::kTaken;
 }
 
+bool DirectoryWritable() {
+  const std::string probe = PathOf(".quokalog-probe-" + std::to_string(::getpid()));
+  const int fd = SysOpen(probe, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0600);
+  if (fd < 0) return Fail(OpenErrorCode(errno));
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return Succeed();
+}
+
 int RemoveStaleTemporaryFiles() {
   DIR* dir = ::opendir(DirectoryPath().c_str());
   if (dir == nullptr) return 0;

@@ -24,6 +24,7 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -84,6 +85,8 @@ struct Harness::Impl final : detail::Backend {
       if (touched ? released != before : released != 0) WriteLines(released);
     }
     std::string Describe() const override { return name_; }
+    bool Lost() const override { return lost.load(std::memory_order_relaxed); }
+    std::atomic<bool> lost{false};
 
    private:
     Impl* impl_;
@@ -434,6 +437,7 @@ Harness::Harness(HarnessOptions options) : impl_(std::make_unique<Impl>(std::mov
 
   m.dir = MakeTempDir();
   detail::ClearFileFaults();
+  detail::ReleaseContestLock();
   detail::SetWorkingDirectory(m.dir);
 }
 
@@ -452,6 +456,7 @@ Harness::~Harness() {
   if (m.options.sleeping_timer) detail::SetCatchUpHook(nullptr, nullptr);
   detail::InstallBackend(nullptr);
   detail::ClearFileFaults();
+  detail::ReleaseContestLock();
   detail::SetWorkingDirectory("");
   std::error_code ignored;
   std::filesystem::remove_all(m.dir, ignored);
@@ -593,5 +598,9 @@ bool Harness::FileExists(const std::string& name) const {
 }
 
 void Harness::FailFileOp(const std::string& kind, int nth, int err) { detail::InjectFileFault(kind, nth, err); }
+
+void Harness::SetPortLost(char kind, int n, bool lost) {
+  if (auto* device = static_cast<Impl::Recorder*>(impl_->Device(kind, n))) device->lost.store(lost);
+}
 
 }  // namespace pc::harness

@@ -117,6 +117,9 @@ class Harness {
   // the given kind fails with errno err. Kinds: "open", "read", "write",
   // "fsync", "rename".
   void FailFileOp(const std::string& kind, int nth, int err);
+  // As a USB keying adapter unplugged (lost) and plugged in again: COMn ('C')
+  // or LPTn ('L') of the ports present.
+  void SetPortLost(char kind, int n, bool lost);
 
  private:
   struct Impl;

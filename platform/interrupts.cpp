@@ -173,6 +173,11 @@ void PortOut(uint16_t port, uint8_t value) {
   if (detail::PortDevice* device = DeviceAt(port)) device->WriteLines(value);
 }
 
+bool PortLost(uint16_t port) {
+  const detail::PortDevice* device = DeviceAt(port);
+  return device != nullptr && device->Lost();
+}
+
 uint32_t TimerReload() { return irq.reload.load(std::memory_order_relaxed); }
 uint64_t FastTickCount() { return irq.fast_ticks.load(std::memory_order_relaxed); }
 

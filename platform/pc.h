@@ -133,6 +133,11 @@ class InterruptsOff {
 // bit 0 DTR, bit 1 RTS) and parallel control registers (base + 2).
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
+// True while the device behind a keying register (a serial port's modem
+// control register, a parallel port's control register) has stopped
+// answering, as a USB adapter does when it is unplugged: writes reach no line.
+// The platform opens it again when it is back, its lines released.
+bool PortLost(uint16_t port);
 
 constexpr uint32_t kTimerInputHz = 1193182;
 uint32_t TimerReload();        // 65536 until the program reprograms channel 0
@@ -209,6 +214,9 @@ uint64_t FreeDiskSpace();
 // kFailed leaves the DOS error (a folder that cannot be written).
 enum class ContestLock { kTaken, kHeldElsewhere, kFailed };
 ContestLock LockContest(const std::string& contest, int& holder_pid);
+// True when a file can be created in the working directory (a probe file is
+// made and removed); false leaves the DOS error.
+bool DirectoryWritable();
 // Removes the temporary files of whole-file writes left by programs that
 // died before the rename; returns how many.
 int RemoveStaleTemporaryFiles();
@@ -233,10 +241,19 @@ void SetTerminationHandler(void (*handler)());
 // terminal), then prints the number, its meaning, the place and the file, and
 // ends with the error number as exit code.
 [[noreturn]] void RunError(int code, const std::string& place, const std::string& file = "");
+// Ends the program with a message of its own instead of the report (a second
+// copy refused): the same restoring first, the message printed once the
+// terminal is back.
+[[noreturn]] void ExitWithMessage(int code, const std::string& message);
 // The report for the file operation that just failed: its DOS error number
 // (LastIoError), or fallback_code when the operation left none.
 [[noreturn]] void RunIoError(int fallback_code, const std::string& place, const std::string& file);
 const char* RunErrorText(int code);
+
+// A command-line argument as code page 437 text, the way the terminal front
+// end decodes what is typed (UTF-8 in); a character without a code page 437
+// form, or a byte that is no UTF-8, becomes "?".
+std::string CommandLineText(const std::string& argument);
 
 // ---------------------------------------------------------------------------
 // Ports and devices found on this machine, for --help and for the BIOS data

@@ -15,6 +15,7 @@
 #include "platform/backend.h"
 #include "platform/machine_internal.h"
 #include "platform/pc.h"
+#include "platform/terminal/cp437.h"
 
 namespace pc {
 namespace {
@@ -70,6 +71,43 @@ const char* RunErrorText(int code) {
     case 106: return "invalid numeric format";
     default: return "unknown error";
   }
+}
+
+void ExitWithMessage(int code, const std::string& message) {
+  detail::RunCleanupHooks();
+  detail::ReleaseAllDevices();
+  detail::CurrentBackend().ReportError(message);
+  detail::CurrentBackend().Exit(code);
+  std::abort();  // a backend's Exit never returns
+}
+
+std::string CommandLineText(const std::string& argument) {
+  std::string text;
+  size_t i = 0;
+  while (i < argument.size()) {
+    const auto lead = static_cast<unsigned char>(argument[i]);
+    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    char32_t code_point = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+    bool valid = extra >= 0 && i + static_cast<size_t>(extra) < argument.size();
+    for (int k = 1; valid && k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(argument[i + static_cast<size_t>(k)]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      code_point = (code_point << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      text += '?';
+      ++i;
+      continue;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    if (code_point < 0x80) {
+      text += static_cast<char>(code_point);  // control characters too: the name check refuses them
+      continue;
+    }
+    const uint8_t ch = terminal::UnicodeToCp437(code_point);
+    text += ch != 0 ? static_cast<char>(ch) : '?';
+  }
+  return text;
 }
 
 void RunIoError(int fallback_code, const std::string& place, const std::string& file) {

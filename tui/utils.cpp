@@ -82,9 +82,13 @@ std::string HexText(uint32_t value) {
 }
 
 bool ValidName(const std::string& text) {
-  static const std::string kForbidden = " ()*+,./:;<=>?[\\]";
+  static const std::string kForbidden = " ()*+,./:;<=>?[\\]\"|";
   if (text.empty()) return false;
   std::string looked_at = text.substr(0, 12);
+  // Control characters and DEL are no part of a file name either.
+  for (char c : looked_at) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
+  }
   return looked_at.find_first_of(kForbidden) == std::string::npos;
 }
 

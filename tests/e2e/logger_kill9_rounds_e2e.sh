@@ -15,7 +15,7 @@ line_value() { tail -n 1 "$QK_DIR/com1.log" | cut -d' ' -f3; }
 
 wait_released() {
   local i v
-  for i in $(seq 1 200); do
+  for i in $(seq 1 "$QK_POLLS"); do
     v=$(line_value)
     [ -n "$v" ] && [ $(( 0x$v & 3 )) -eq 0 ] && return 0
     sleep 0.05

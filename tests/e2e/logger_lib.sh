@@ -1,6 +1,8 @@
 # Shared by the logger's end-to-end scripts: a private tmux server at 80x25
 # running the real quokalog in a temporary contest directory.
 set -euo pipefail
+# Polls of 50 ms before a wait gives up: generous, for a loaded machine.
+QK_POLLS=${QK_POLLS:-600}
 
 QK_BIN=$(readlink -f "$1")
 QK_DIR=$(mktemp -d)
@@ -37,10 +39,10 @@ start_logger() {  # args for quokalog; QK_EXTRA: more VAR=value for its environm
 
 logger_pid() { pgrep -P "$(tmux -L "$QK_SOCK" display -p -t qk '#{pane_pid}')" quokalog; }
 
-# Polls (bounded, 10 s) until the screen shows the text.
+# Polls (bounded) until the screen shows the text.
 wait_for() {
   local i
-  for i in $(seq 1 200); do
+  for i in $(seq 1 "$QK_POLLS"); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
   done
@@ -50,7 +52,7 @@ wait_for() {
 # Polls until a file reaches a size.
 wait_size() {  # file bytes
   local i
-  for i in $(seq 1 200); do
+  for i in $(seq 1 "$QK_POLLS"); do
     [ -f "$1" ] && [ "$(stat -c %s "$1")" -ge "$2" ] && return 0
     sleep 0.05
   done
@@ -60,7 +62,7 @@ wait_size() {  # file bytes
 # Waits until the logger has ended and prints its exit status.
 wait_dead() {
   local i
-  for i in $(seq 1 200); do
+  for i in $(seq 1 "$QK_POLLS"); do
     [ -f "$QK_DIR/rc" ] && { cat "$QK_DIR/rc"; return 0; }
     sleep 0.05
   done

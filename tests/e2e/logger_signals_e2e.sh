@@ -16,7 +16,7 @@ last_line() { tail -n 1 "$QK_DIR/com1.log" | cut -d' ' -f2-; }
 
 wait_line() {  # the recording's last line
   local i
-  for i in $(seq 1 200); do
+  for i in $(seq 1 "$QK_POLLS"); do
     [ -f "$QK_DIR/com1.log" ] && [ "$(last_line)" = "$1" ] && return 0
     sleep 0.05
   done

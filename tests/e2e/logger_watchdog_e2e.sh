@@ -6,7 +6,7 @@ source "$(dirname "$0")/logger_lib.sh"
 last_line() { tail -n 1 "$1" | cut -d' ' -f2-; }
 wait_line() {  # file text
   local i
-  for i in $(seq 1 200); do
+  for i in $(seq 1 "$QK_POLLS"); do
     [ -f "$1" ] && [ "$(last_line "$1")" = "$2" ] && return 0
     sleep 0.05
   done

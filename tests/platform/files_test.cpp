@@ -413,4 +413,15 @@ TEST_F(FilesTest, OneProgramHoldsAContestUntilItEnds) {
   pc::detail::ReleaseContestLock();
 }
 
+TEST_F(FilesTest, AWritableFolderIsToldBeforeAnythingIsWritten) {
+  EXPECT_TRUE(pc::DirectoryWritable());
+  EXPECT_TRUE(Names().empty());  // the probe is gone
+  for (int err : {EROFS, EACCES}) {
+    pc::detail::InjectFileFault("open", 1, err);
+    EXPECT_FALSE(pc::DirectoryWritable());
+    EXPECT_EQ(pc::LastIoError(), 5);
+    pc::detail::ClearFileFaults();
+  }
+}
+
 }  // namespace

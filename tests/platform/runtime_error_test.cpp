@@ -89,3 +89,59 @@ TEST(RunErrorTextTest, Meanings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RuntimeErrorTest, AMessageOfItsOwnEndsTheSameWayWithoutTheReportsWords) {
+  h.Start(
+      [](int, char**) -> int {
+        pc::AddCleanupHook(FirstHook);
+        pc::PortOut(0x3FC, 0x03);
+        pc::ExitWithMessage(1, "Contest TEST is already open");
+      },
+      {"t"});
+  EXPECT_FALSE(h.Running());
+  EXPECT_EQ(h.ExitCode(), 1);
+  EXPECT_EQ(h.RunErrorReport(), "Contest TEST is already open");
+  EXPECT_EQ(events, std::vector<std::string>{"first hook, report not yet"});
+  EXPECT_EQ(h.PortValue(0x3FC) & 0x03, 0);
+}
+
+// What the terminal decodes from typed UTF-8 is what a command-line name
+// becomes: code page 437, one byte a character.
+TEST(CommandLineText, DecodesUtf8AsTheTerminalDoes) {
+  struct Case {
+    const char* argument;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"TEST", "TEST"},
+      {"F\xC3\xA5ST", "F\x86ST"},           // å
+      {"\xC3\x85\xC3\x84\xC3\x96", "\x8F\x8E\x99"},  // ÅÄÖ
+      {"A\xE2\x82\xAC", "A?"},              // € has no code page 437 form
+      {"\xFF\xC3", "??"},                  // no UTF-8 at all, and a cut sequence
+      {"A\tB\x7F", "A\tB\x7F"},             // control characters pass through to the name check
+      {"\xF0\x9F\x93\xBB" "X", "?X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(pc::CommandLineText(c.argument), c.text);
+  }
+}
+
+TEST_F(RuntimeErrorTest, ALostKeyingPortIsToldByItsRegister) {
+  h.Start(
+      [](int, char**) -> int {
+        for (;;) pc::ReadChar();
+      },
+      {"t"});
+  EXPECT_FALSE(pc::PortLost(0x3FC));
+  h.SetPortLost('C', 1, true);
+  EXPECT_TRUE(pc::PortLost(0x3FC));
+  EXPECT_FALSE(pc::PortLost(0x2FC));   // COM2 still answers
+  EXPECT_FALSE(pc::PortLost(0x40));    // no keying register
+  h.SetPortLost('C', 1, false);
+  EXPECT_FALSE(pc::PortLost(0x3FC));
+}
+
+}  // namespace

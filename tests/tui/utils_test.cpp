@@ -52,7 +52,8 @@ TEST(TextUtils, Hex) {
 TEST(TextUtils, ValidName) {
   for (const char* good : {"CONTEST-1", "TEST", "A", "X_Y", "ABCDEFGHIJKL"}) EXPECT_TRUE(ValidName(good)) << good;
   for (const char* bad : {"", "MY.LOG", "MY LOG", " ", "A(B", "A)", "*", "A+", "A,B", "A/B", "A:B", "A;B",
-                          "A<B", "A=B", "A>B", "A?", "A[", "A\\B", "A]"})
+                          "A<B", "A=B", "A>B", "A?", "A[", "A\\B", "A]", "A\tB", "A\n", "\x7F", "A\x01",
+                          "A|B", "A\"B"})
     EXPECT_FALSE(ValidName(bad)) << bad;
   // Only the first 12 characters are looked at.
   EXPECT_TRUE(ValidName("ABCDEFGHIJKL.PAR"));
