@@ -215,6 +215,8 @@ void ReadContestParameters() {
     if (n.index < lines.size() && !ReadNumber(lines[n.index], *n.value))
       pc::RunError(kIoErrorBadNumber, "ReadContestParameters", file);
   }
+  // No operating time is negative: such a line is damage.
+  if (operating_time < 0) pc::RunError(kIoErrorBadNumber, "ReadContestParameters", file);
   const std::string own_locator = lines.size() > 1 ? Cut(lines[1], kShortText) : locator_state.own_locator;
   if (!LocatorWellFormed(own_locator)) pc::RunError(kIoErrorBadNumber, "ReadContestParameters", file);
 
@@ -228,9 +230,7 @@ void ReadContestParameters() {
   text(3, contest.home_address, kLongText);
   text(4, contest.portable_address, kLongText);
   text(5, contest.contest_class, kClassText);
-  // The stored port is only kept when it is a port of this machine.
-  const auto reg = static_cast<uint16_t>(cw_port);
-  SetKeyingRegister(PortOfRegister(reg).kind == KeyingKind::kNone ? ParallelFallback() : reg);
+  UseStoredKeyingRegister(static_cast<uint16_t>(cw_port));
   SetOperatingTime(operating_time);
   if (lines.size() > 8) {
     std::string db = Cut(lines[8], kDbText);

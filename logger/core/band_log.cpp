@@ -3,7 +3,8 @@
 // Only the current band's log is held: records 1..capacity in core.log, the
 // logged contacts 1..NextQso-1, the entry line NextQso, fresh records above.
 // A stored contact is written at once in place (WriteQso, flushed before the
-// next line opens); the whole file is replaced only at quit (RewriteBandLog),
+// next line opens), and so is every later change to it (WriteChangedQsos,
+// before the next key is read); the whole file is replaced only at quit (RewriteBandLog),
 // through a temporary file, so a good log is never half overwritten.
 //
 // The capacity is a hard limit: NextQso never passes it. A file holding more
@@ -29,6 +30,15 @@ void (*band_change_hook)() = nullptr;
 
 constexpr int kFreeMemoryReserve = 50000;
 
+// Contact n as the file now holds it.
+void NoteStored(int n) {
+  char bytes[kQsoRecordSize];
+  QsoToBytes(Qso(n), bytes);
+  const size_t at = static_cast<size_t>(n - 1) * kQsoRecordSize;
+  if (core.stored_records.size() < at + kQsoRecordSize) core.stored_records.resize(at + kQsoRecordSize, '\0');
+  core.stored_records.replace(at, kQsoRecordSize, bytes, kQsoRecordSize);
+}
+
 // Scrolls the log window up by one line; row 8 becomes empty.
 void ScrollLogWindow() {
   pc::GotoXY(1, 1);
@@ -53,6 +63,7 @@ void AllocateLog(bool first) {
   core.log.reserve(kMaxLogCapacity + 1);
   core.log.clear();
   core.unloaded_tail.clear();  // the records of an earlier file are gone with it
+  core.stored_records.clear();
   for (int n = 0; n <= core.capacity; ++n) core.log.push_back(FreshQsoRecord(n));
 }
 
@@ -60,6 +71,7 @@ void LoadBandLog() {
   core.current_qso = 0;
   core.best_distance = 0;
   core.unloaded_tail.clear();
+  core.stored_records.clear();
   std::string bytes;
   if (pc::FileExists(core.band_log_file) && !pc::ReadWholeFile(core.band_log_file, bytes)) {
     pc::RunIoError(100, "LOADBANDLOG", core.band_log_file);
@@ -72,6 +84,7 @@ void LoadBandLog() {
     QsoRecord qso = QsoFromBytes(bytes.data() + k * kQsoRecordSize);
     ++core.current_qso;
     Qso(core.current_qso) = qso;
+    NoteStored(core.current_qso);
     CountLoadedQso(qso);
     core.current_mode = qso.mode.Get() == "SSB" ? kModeSsb : kModeCw;
   }
@@ -143,6 +156,19 @@ void WriteQso(int n) {
   if (!pc::WriteRecordAt(core.band_log_file, offset, bytes, kQsoRecordSize)) {
     pc::RunIoError(101, "WRITEQSO", core.band_log_file);
   }
+  NoteStored(n);
+}
+
+void WriteChangedQsos() {
+  const int known = static_cast<int>(core.stored_records.size() / kQsoRecordSize);
+  char bytes[kQsoRecordSize];
+  for (int n = 1; n < core.next_qso && n <= known && InLog(n); ++n) {
+    QsoToBytes(Qso(n), bytes);
+    if (core.stored_records.compare(static_cast<size_t>(n - 1) * kQsoRecordSize, kQsoRecordSize, bytes,
+                                    kQsoRecordSize) != 0) {
+      WriteQso(n);
+    }
+  }
 }
 
 void RewriteBandLog() {
@@ -152,6 +178,7 @@ void RewriteBandLog() {
     QsoToBytes(Qso(n), record);
     bytes.append(record, kQsoRecordSize);
   }
+  core.stored_records = bytes;
   bytes += core.unloaded_tail;
   if (!pc::ReplaceFile(core.band_log_file, bytes)) pc::RunIoError(101, "REWRITEBANDLOG", core.band_log_file);
 }

@@ -15,6 +15,9 @@ void SetBandChangeHook(void (*hook)());
 // Alt-1 .. Alt-8: bands 1 .. 8.
 bool ChangeBandByKey(const KeyPress& press);
 void WriteQso(int n);
+// Every stored contact changed in memory since it was written (cancelled,
+// edited, rescored) is written in place, as a store does.
+void WriteChangedQsos();
 void RewriteBandLog();
 // Binds the band log file name of the current band (contest name + extension).
 void BindBandLogFile();

@@ -48,6 +48,9 @@ struct CoreState {
   // Whole records of the band's file beyond those that fit, kept as read and
   // written back at quit, so a file longer than the capacity loses nothing.
   std::string unloaded_tail;
+  // Records 1.. as the file holds them (in QsoToBytes form): a record in
+  // memory that differs from its copy here is a change not yet written.
+  std::string stored_records;
 
   // --- Entry-line editors -------------------------------------------------
   bool insert_mode = false;      // overwrite at start

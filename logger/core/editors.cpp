@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "logger/core/band_log.h"
 #include "logger/core/checks.h"
 #include "logger/core/core_state.h"
 #include "logger/core/field_editor.h"
@@ -16,8 +17,10 @@
 #include "logger/cw/correction.h"
 #include "logger/cw/cw_state.h"
 #include "logger/cw/macros.h"
+#include "logger/cw/ports.h"
 #include "logger/locator/locator_line.h"
 #include "tui/input.h"
+#include "tui/windows.h"
 
 namespace {
 
@@ -83,6 +86,14 @@ void EditField(EntryField field, int column, int& entry_row, int width, TextFiel
     if (field == EntryField::kLocator && core.locator_typed && edit.text.size() == 6) {
       ShowLocatorLine(edit.text);
       core.locator_typed = false;
+      LogWindowCurrent();
+      ShowFieldCursor(edit);
+    }
+    // What the last key did reaches the disk and the operator before the
+    // next is read: a changed stored contact, a keying port that went away.
+    WriteChangedQsos();
+    if (const std::string lost = TakeLostPortNotice(); !lost.empty()) {
+      StatusLine(19, lost);
       LogWindowCurrent();
       ShowFieldCursor(edit);
     }

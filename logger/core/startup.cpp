@@ -29,6 +29,8 @@ namespace {
 constexpr int kMaxContestName = 8;
 constexpr int kStartBand = 2;  // 144 MHz
 constexpr const char* kNamePrompt = "Enter file name (max. 8 char) : ";
+constexpr int kExitContestBusy = 1;
+constexpr int kExitFolderNotWritable = 5;  // "file access denied"
 
 void Run(void (*step)()) {
   if (step != nullptr) step();
@@ -39,9 +41,14 @@ void Run(void (*step)()) {
 // passes the same test as a typed one.
 std::string ObtainContestName(int argc, char** argv) {
   if (argc > 1 && argv[1] != nullptr) {
-    std::string name = UpperCase(argv[1]).substr(0, kMaxContestName);
+    // Cut by characters as the terminal shows them, not by UTF-8 bytes.
+    std::string name = UpperCase(pc::CommandLineText(argv[1])).substr(0, kMaxContestName);
     if (ValidName(name)) return name;
-    pc::WriteLn(" Invalid contest name: " + name);
+    std::string shown = name;
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    }
+    pc::WriteLn(" Invalid contest name: " + shown);
   }
   pc::WriteLn();
   int row = ListFiles(5, 4, 77, "*.PAR", " ARCHIVED CONTEST FILES ", 11, 10, false);
@@ -55,6 +62,27 @@ std::string ObtainContestName(int argc, char** argv) {
   } while (!ValidName(name));
   CloseWindow();
   return name.substr(0, kMaxContestName);
+}
+
+[[noreturn]] void FolderNotWritable(const std::string& contest) {
+  pc::ExitWithMessage(kExitFolderNotWritable,
+                      "The folder " + pc::WorkingDirectory() + " cannot be written (" +
+                          pc::RunErrorText(pc::LastIoError()) + "): contest " + contest + " cannot be stored there.");
+}
+
+// One logger per contest, in a folder it can store in: both settled before
+// anything is written, the new-contest dialog included.
+void ClaimContest(const std::string& contest) {
+  int holder = 0;
+  switch (pc::LockContest(contest, holder)) {
+    case pc::ContestLock::kTaken: break;
+    case pc::ContestLock::kHeldElsewhere:
+      pc::ExitWithMessage(kExitContestBusy, "Contest " + contest + " is already open in another quokalog" +
+                                                (holder > 0 ? " (process " + std::to_string(holder) + ")" : "") +
+                                                "; this one ends without writing anything.");
+    case pc::ContestLock::kFailed: FolderNotWritable(contest);
+  }
+  if (!pc::DirectoryWritable()) FolderNotWritable(contest);
 }
 
 // The state of every subsystem below the commands, and the machine.
@@ -91,6 +119,7 @@ void StartUp(int argc, char** argv, const StartupSteps& steps) {
   AllocateLog(true);
 
   core.contest_name = ObtainContestName(argc, argv);
+  ClaimContest(core.contest_name);
   core.current_band = kStartBand;
   BindBandLogFile();
   core.parameter_file = core.contest_name + ".PAR";
@@ -105,6 +134,11 @@ void StartUp(int argc, char** argv, const StartupSteps& steps) {
   CwPortName();
   Run(steps.draw_status);
   DrawStatistics();
+  // The contest's port is not on this machine: TX would show with nothing keyed.
+  if (const std::string missing = MissingPortNotice(); !missing.empty()) {
+    StatusLine(19, missing);
+    LogWindowCurrent();
+  }
   if (core.new_contest) Run(steps.greet_new_contest);
   LogWindowCurrent();
   EntryQso().report_sent.Set(NormalReport(core.current_mode));

@@ -54,6 +54,8 @@ struct CwState {
   uint16_t serial_base[4] = {0, 0, 0, 0};
   uint16_t parallel_base[4] = {0, 0, 0, 0};
   std::string port_name;                     // "COM1" .. "LPT3", or empty: no port keys
+  uint16_t named_register = 0;               // the parameter file's register when no port here has it
+  bool lost_port_told = false;               // " Keying port ... lost " shown for this loss
 
   // --- Send queue, buffers and correction (under the interrupt lock) ----------
   std::string send_queue;                    // at most 255 characters

@@ -3,6 +3,7 @@
 #include "logger/cw/ports.h"
 
 #include "logger/cw/keying.h"
+#include "platform/pc.h"
 #include "tui/utils.h"
 
 namespace {
@@ -35,6 +36,46 @@ KeyingPort PortOfRegister(uint16_t reg) {
 }
 
 void SetKeyingRegister(uint16_t reg) { cw.keying_register.store(reg, std::memory_order_relaxed); }
+
+void UseStoredKeyingRegister(uint16_t reg) {
+  const bool here = PortOfRegister(reg).kind != KeyingKind::kNone;
+  cw.named_register = here ? 0 : reg;
+  SetKeyingRegister(here ? reg : ParallelFallback());
+}
+
+namespace {
+
+// A keying register by the port it is on a PC with every port at its
+// classic address.
+std::string ClassicPortName(uint16_t reg) {
+  static constexpr uint16_t kSerialBases[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+  static constexpr uint16_t kParallelBases[] = {0x378, 0x278, 0x3BC};
+  for (int i = 0; i < 4; ++i)
+    if (reg == kSerialBases[i] + 4) return "COM" + std::to_string(i + 1);
+  for (int j = 0; j < 3; ++j)
+    if (reg == kParallelBases[j] + 2) return "LPT" + std::to_string(j + 1);
+  // The fallback of a machine without a parallel port: its first one.
+  if (reg == ParallelFallback()) return "LPT1";
+  return std::to_string(reg);
+}
+
+}  // namespace
+
+std::string MissingPortNotice() {
+  if (!cw.port_name.empty()) return "";
+  const uint16_t reg = cw.named_register != 0 ? cw.named_register : cw.keying_register.load(std::memory_order_relaxed);
+  return " CW port " + ClassicPortName(reg) + " not found - no keying ";
+}
+
+std::string TakeLostPortNotice() {
+  if (cw.port_name.empty() || !pc::PortLost(cw.keying_register.load(std::memory_order_relaxed))) {
+    cw.lost_port_told = false;
+    return "";
+  }
+  if (cw.lost_port_told) return "";
+  cw.lost_port_told = true;
+  return " Keying port " + cw.port_name + " lost ";
+}
 
 std::string CwPortName() {
   const KeyingPort port = PortOfRegister(cw.keying_register.load(std::memory_order_relaxed));

@@ -24,6 +24,17 @@ uint16_t ParallelRegister(int j);
 uint16_t ParallelFallback();
 KeyingPort PortOfRegister(uint16_t reg);
 void SetKeyingRegister(uint16_t reg);
+// The register the parameter file names: kept when it is a port of this
+// machine, the fallback otherwise (and remembered for the notice below).
+void UseStoredKeyingRegister(uint16_t reg);
+// " CW port LPT1 not found - no keying " when no port keys (the contest's
+// port is not on this machine), naming the port the contest asked for; ""
+// when a port keys.
+std::string MissingPortNotice();
+// " Keying port COM1 lost " once, the first time it is asked after the
+// device of the port in use stopped answering (a USB adapter unplugged); ""
+// otherwise. Once the port answers again, a new loss is told again.
+std::string TakeLostPortNotice();
 // The display name of the CW port ("COM1", "LPT2", or empty), which also
 // installs the matching keying routine set.
 std::string CwPortName();

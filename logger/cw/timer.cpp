@@ -15,6 +15,8 @@
 // through the console, so the foreground's cursor and output stay untouched.
 #include "logger/cw/timer.h"
 
+#include <cstdint>
+
 #include <string>
 
 #include "logger/core/core_state.h"
@@ -150,7 +152,9 @@ void SlowTickHandler() {
   bool loop_on = cw.cq_loop_on.load(r) != 0;
   bool halted = cw.cq_loop_halted.load(r) != 0;
   if (loop_on && !halted) cw.cq_pause_counter.store(cw.cq_pause_counter.load(r) + 1, r);
-  if (cw.operating_time_counting.load(r) != 0) cw.operating_time.store(cw.operating_time.load(r) + 1, r);
+  // Saturates: a counter at its top stays there rather than wrap negative.
+  const int32_t operating_time = cw.operating_time.load(r);
+  if (cw.operating_time_counting.load(r) != 0 && operating_time < INT32_MAX) cw.operating_time.store(operating_time + 1, r);
   // The loop-on test keeps a loop that is off from ever starting a call, even
   // when a setup load left the counter above a new, shorter delay.
   if (loop_on && !halted && cw.cq_pause_counter.load(r) > cw.cq_loop_delay.load(r) && cw.send_queue.empty()) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The terminal closed (SIGHUP) or a kill (SIGTERM) ends the real logger as a
-# confirmed quit does: a change held only in memory (a cancelled contact)
-# reaches the band log, and the parameter file is rewritten.
+# confirmed quit does: the band log keeps a cancelled contact (written at
+# once), and the parameter file is rewritten.
 source "$(dirname "$0")/logger_lib.sh"
 
 for signal in HUP TERM; do
@@ -17,7 +17,12 @@ for signal in HUP TERM; do
   keys Up
   keys M-w
   wait_for "■■■■■■"
-  LC_ALL=C grep -qF $'\xfe\xfe\xfe\xfe\xfe\xfe' "$QK_DIR/TEST.144" && fail "the cancel reached the file before the end"
+  # The cancel is on disk at once, as a store is.
+  for i in $(seq 1 "$QK_POLLS"); do
+    LC_ALL=C grep -qF $'\xfe\xfe\xfe\xfe\xfe\xfe' "$QK_DIR/TEST.144" && break
+    sleep 0.05
+  done
+  LC_ALL=C grep -qF $'\xfe\xfe\xfe\xfe\xfe\xfe' "$QK_DIR/TEST.144" || fail "the cancel did not reach the file at once"
   : >"$QK_DIR/TEST.PAR"
   kill -"$signal" "$(logger_pid)"
   status=$(wait_dead)

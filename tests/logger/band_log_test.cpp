@@ -106,7 +106,9 @@ TEST_F(SpineTest, BandChangeCreatesAnEmptyLogAndComesBack) {
   EXPECT_EQ(LogFile().size(), 2u);
 }
 
-TEST_F(SpineTest, CancelledContactReachesTheFileOnlyAtQuit) {
+// A change to a stored contact is on disk before the next key is read, as a
+// store is: kill -9 or a power cut cannot bring a cancelled contact back.
+TEST_F(SpineTest, ACancelledContactReachesTheFileAtOnce) {
   const std::string original = BandLogBytes(Contacts(3));
   h.WriteFile("TEST.144", original);
   StartAtMainScreen();
@@ -114,26 +116,42 @@ TEST_F(SpineTest, CancelledContactReachesTheFileOnlyAtQuit) {
   h.Key(key::Alt('w'));
   EXPECT_EQ(LogText(41, 3, 6), std::string(6, '\xFE'));
   EXPECT_EQ(LogText(53, 3, 5), "    0");
-  EXPECT_EQ(h.ReadFile("TEST.144"), original);  // in memory only
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::vector<QsoRecord> log = LogFile();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[2].locator.Get(), std::string(6, '\xFE'));
+    EXPECT_EQ(log[2].Points(), 0);
+    EXPECT_EQ(log[2].call.Get(), Call(3));
+    EXPECT_EQ(log[1].locator.Get(), "JO69JJ");
+    EXPECT_EQ(h.ReadFile("TEST.144").substr(0, 2 * kQsoRecordSize), original.substr(0, 2 * kQsoRecordSize));
+  };
+  check("at once");
 
-  // Changing band drops the change.
+  // A band change keeps it.
   h.Key(key::Alt('3'));
   h.Key(key::Alt('2'));
-  EXPECT_EQ(h.ReadFile("TEST.144"), original);
-  EXPECT_EQ(LogText(41, 3, 6), "JO69JJ");
+  EXPECT_EQ(LogText(41, 3, 6), std::string(6, '\xFE'));
+  check("after a band change");
 
-  // Cancelled again, then the quit writes it.
-  h.Key(key::kUp);
-  h.Key(key::Alt('w'));
   QuitConfirmed();
   ASSERT_FALSE(h.Running());
   EXPECT_EQ(h.ExitCode(), 0) << h.RunErrorReport();
-  std::vector<QsoRecord> log = LogFile();
-  ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[2].locator.Get(), std::string(6, '\xFE'));
-  EXPECT_EQ(log[2].Points(), 0);
-  EXPECT_EQ(log[2].call.Get(), Call(3));
-  EXPECT_EQ(log[1].locator.Get(), "JO69JJ");
+  check("after the quit");
+}
+
+TEST_F(SpineTest, AnEditedStoredContactReachesTheFileAtOnce) {
+  h.WriteFile("TEST.144", BandLogBytes(Contacts(3)));
+  StartAtMainScreen();
+  h.Key(key::kUp);
+  h.Key(key::kUp);  // contact 2
+  h.Key(key::kBackspace);
+  h.Type("X");
+  EXPECT_EQ(LogFile()[1].call.Get(), Call(2).substr(0, Call(2).size() - 1) + "X");
+  h.Key(key::kDown);
+  EXPECT_EQ(LogFile().size(), 3u);
+  EXPECT_EQ(LogFile()[1].call.Get(), Call(2).substr(0, Call(2).size() - 1) + "X");
+  EXPECT_EQ(LogFile()[0].call.Get(), Call(1));
 }
 
 // A file holding more contacts than the band's records: the first ones are
