@@ -85,6 +85,8 @@ struct FilesState {
   std::atomic<unsigned> temp_counter{0};
   // The contest lock's descriptor, held for the run (-1 = none).
   int lock_fd = -1;
+  // Off only in tests that write thousands of files and test no durability.
+  std::atomic<bool> flushes{true};
 };
 
 FilesState files;
@@ -150,6 +152,7 @@ bool SysWriteAll(int fd, const void* data, size_t size, int64_t offset) {
 
 bool SysFsync(int fd, bool data_only) {
   if (FaultHits(kFaultFsync)) return false;
+  if (!files.flushes.load(std::memory_order_relaxed)) return true;
   return (data_only ? ::fdatasync(fd) : ::fsync(fd)) == 0;
 }
 
@@ -358,6 +361,8 @@ void ClearFileFaults() {
   std::lock_guard<std::mutex> lock(files.fault_mutex);
   for (FaultSlot& slot : files.faults) slot = FaultSlot{};
 }
+
+void SetDiskFlushes(bool on) { files.flushes.store(on, std::memory_order_relaxed); }
 
 void ReleaseContestLock() {
   CloseQuietly(files.lock_fd);

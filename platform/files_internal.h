@@ -11,6 +11,9 @@ void SetWorkingDirectory(const std::string& path);  // "" = the process's curren
 // call writes only half of its bytes before failing.
 void InjectFileFault(const std::string& kind, int nth, int err);
 void ClearFileFaults();
+// Flushes to disk on (the default) or off, for tests that write thousands of
+// files and test no durability.
+void SetDiskFlushes(bool on);
 // Lets go of the contest lock (a new program in the same process, a test).
 void ReleaseContestLock();
 
