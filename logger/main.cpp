@@ -31,6 +31,11 @@ void PrintHelp() {
       "protocol, the Linux console); elsewhere the CapsLock bit stays clear and \"#\" or \"<\"\n"
       "toggle the transmitter.\n"
       "\n"
+      "A contest whose CW port is not on this machine keys nothing: at start status line\n"
+      "19 says \" CW port LPT1 not found - no keying \" (with that port's name). A USB\n"
+      "keying adapter unplugged mid-contest shows \" Keying port COM1 lost \" there; it is\n"
+      "opened again, its lines released, when it comes back.\n"
+      "\n"
       "Ports on this machine:\n",
       kUsage);
   for (const auto& line : pc::DescribePorts()) std::printf("  %s\n", line.c_str());

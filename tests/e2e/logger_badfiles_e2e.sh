@@ -4,6 +4,10 @@
 # ends start-up at once, before anything is written.
 source "$(dirname "$0")/logger_lib.sh"
 
+# --help names the notice of a keying port this machine lacks.
+"$QK_BIN" --help >"$QK_DIR/help"
+grep -qF "CW port LPT1 not found - no keying" "$QK_DIR/help" || fail "--help does not tell the missing-port notice"
+
 start_noting_errors() {  # args for quokalog
   rm -f "$QK_DIR/rc" "$QK_DIR/err"
   tmux -L "$QK_SOCK" -f /dev/null new-session -d -s qk -x 80 -y 25 -c "$QK_DIR" \

@@ -1,6 +1,9 @@
 // Damaged files, a few thousand of them, seeded: every start on them ends in
 // a clean run-time error or a normal start that quits in order, never in a
 // crash, an escaped exception or (in the sanitizer build) a sanitizer report.
+// The logger starts on a damaged parameter file, band logs, setup, database,
+// notebook and country file; the country, database and header readers are
+// also fed on their own.
 //
 // QK_FUZZ_SEED and QK_FUZZ_CASES change the run; QK_FUZZ_CASE=n runs only
 // case n, which is how a failure reported by its case number is replayed.
@@ -11,10 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "converter/header_file.h"
+#include "formats/call_loc_record.h"
 #include "formats/country_file.h"
 #include "logger/commands/contest.h"
+#include "logger/database/call_database.h"
+#include "logger/commands/setup.h"
 #include "logger/core/core_state.h"
 #include "logger/cw/cw_state.h"
+#include "logger/locator/locator_state.h"
 #include "platform/files_internal.h"
 #include "spine_helpers.h"
 #include "tui/windows.h"
@@ -28,8 +36,10 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 
 // Good files from a real run: two contests' worth of records and a setup.
 struct Seeds {
-  std::string parameters, band_log, other_band, setup;
+  std::string parameters, band_log, other_band, setup, database, notebook, countries;
 };
+
+const char kCountries[] = "# comment\r\nOK ,OK,OL,\r\nDL ,DA,DB,DC,DD,\r\nSP ,SN,SO,SP,SQ,SR,3Z,HF,\r\n";
 
 class SeedRun : public spine_test::SpineTest {
  public:
@@ -46,6 +56,13 @@ class SeedRun : public spine_test::SpineTest {
     seeds.band_log = h.ReadFile("TEST.144");
     seeds.other_band = seeds.band_log.substr(0, 2 * kQsoRecordSize);
     seeds.setup = h.ReadFile("DEFAULT.SET");
+    std::vector<CallLocRecord> records = {MakeCallLocRecord("OK2ABC", "JO60AA", 3),
+                                          MakeCallLocRecord("DL1XYZ", "JO62QM", 1),
+                                          MakeCallLocRecord("SP6A", "JO80KB", 255)};
+    seeds.database = CallLocFileBytes(records, records.size(), "");
+    seeds.notebook = std::string(3 * 44, ' ');
+    for (size_t i = 0; i < seeds.notebook.size(); i += 44) seeds.notebook.replace(i, 6, "OK2ABC");
+    seeds.countries = kCountries;
     return seeds;
   }
 };
@@ -139,22 +156,30 @@ TEST(FileReadersFuzz, DamagedFilesEndInACleanErrorOrANormalStart) {
     SCOPED_TRACE("QK_FUZZ_SEED=" + std::to_string(seed) + " QK_FUZZ_CASE=" + std::to_string(n));
     std::mt19937 rng(static_cast<uint32_t>(seed * 1000003u + n));
     // Each file is damaged in one case of two, at least one in every case.
-    const unsigned which = 1 + rng() % 15;
+    const unsigned which = 1 + rng() % 127;
     Seeds files = seeds;
     if (which & 1) files.parameters = Damage(files.parameters, true, rng);
     if (which & 2) files.band_log = Damage(files.band_log, false, rng);
     if (which & 4) files.other_band = Damage(files.other_band, false, rng);
     if (which & 8) files.setup = Damage(files.setup, true, rng);
+    if (which & 16) files.database = Damage(files.database, rng() % 2 == 0, rng);
+    if (which & 32) files.notebook = Damage(files.notebook, false, rng);
+    if (which & 64) files.countries = Damage(files.countries, true, rng);
 
     ResetCoreState();
     ResetCwState();
     ResetContestState();
+    ResetSetupState();
+    ResetLocatorState();
     ResetWindows();
     pc::harness::Harness h;
     h.WriteFile("TEST.PAR", files.parameters);
     h.WriteFile("TEST.144", files.band_log);
     h.WriteFile("TEST.432", files.other_band);
     h.WriteFile("DEFAULT.SET", files.setup);
+    h.WriteFile(kDatabaseFile, files.database);
+    h.WriteFile("TEST.NOT", files.notebook);
+    h.WriteFile(kCountryFileName, files.countries);
     h.Start(RunQuokalog, {"quokalog", "TEST"});
     if (h.Running()) {
       // A little of everything that reads what was loaded.
@@ -182,18 +207,37 @@ TEST(FileReadersFuzz, DamagedFilesEndInACleanErrorOrANormalStart) {
     EXPECT_GT(starts, 0);
   }
 
-  // The country file's reader, on its own.
-  const std::string country = "# comment\r\nOK ,OK,OL,\r\nDL ,DA,DB,DC,DD,\r\nSP ,SN,SO,SP,SQ,SR,3Z,HF,\r\n";
+  // The readers the logger's start does not reach on their own: the country
+  // file, the database image and the converter's header file.
+  const std::vector<std::string> header = {"OK1QK", "JO59JJ", "FIELD DAY", "144 MHz", "OK1QK", "HOME 1",
+                                           "PRAGUE", "CZ", "+420", "OK1QK@EXAMPLE", "10 W", "IC-202", "YAGI"};
+  std::string header_text;
+  for (const std::string& line : header) header_text += line + "\r\n";
   for (uint64_t n = 0; n < cases; ++n) {
-    SCOPED_TRACE("country QK_FUZZ_SEED=" + std::to_string(seed) + " case " + std::to_string(n));
+    if (only != UINT64_MAX && n != only) continue;
+    SCOPED_TRACE("readers QK_FUZZ_SEED=" + std::to_string(seed) + " QK_FUZZ_CASE=" + std::to_string(n));
     std::mt19937 rng(static_cast<uint32_t>(seed * 7919u + n));
-    const CountryTable table = ParseCountryTable(Damage(country, rng() % 2 == 0, rng));
+    const CountryTable table = ParseCountryTable(Damage(kCountries, rng() % 2 == 0, rng));
     ASSERT_LE(table.entries.size(), kCountryTableCapacity);
     for (const CountryEntry& e : table.entries) {
       ASSERT_LE(e.code.size(), 3u);
       ASSERT_LE(e.prefix.size(), 4u);
     }
     (void)CountryOf(table, "OK2ABC");
+
+    const CallLocFile database = ParseCallLocFile(Damage(seeds.database, rng() % 2 == 0, rng), 50);
+    ASSERT_LE(database.records.size(), 50u);
+
+    const std::string damaged_header = Damage(header_text, true, rng);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t lf; (lf = damaged_header.find('\n', start)) != std::string::npos; start = lf + 1) {
+      lines.push_back(damaged_header.substr(start, lf - start));
+    }
+    lines.push_back(damaged_header.substr(start));
+    EdiHeader edi;
+    HeaderFromLines(lines, edi);
+    (void)HeaderDatLines(edi);
   }
 }
 
