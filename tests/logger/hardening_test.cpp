@@ -84,13 +84,17 @@ TEST_F(HardeningTest, ASecondCopyOnAContestEndsBeforeWritingAnything) {
 }
 
 TEST_F(HardeningTest, AFolderThatCannotBeWrittenIsToldBeforeTheNewContestDialog) {
-  // The first file opened is the contest lock, the second the folder's probe.
+  // From the name on, the first file opened is the contest lock, the second
+  // the folder's probe.
   for (int nth : {1, 2}) {
     SCOPED_TRACE(nth);
     Reset();
     Harness& run = Make();
+    run.Start(RunQuokalog, {"quokalog"});
+    ASSERT_TRUE(Shows("Enter file name")) << run.RunErrorReport();
     run.FailFileOp("open", nth, EROFS);
-    run.Start(RunQuokalog, {"quokalog", "NEWONE"});
+    run.Type("NEWONE");
+    run.Key(key::kEnter);
     EXPECT_FALSE(run.Running());
     EXPECT_EQ(run.ExitCode(), 5);
     EXPECT_EQ(run.RunErrorReport(), "The folder " + run.Dir() +
