@@ -43,12 +43,8 @@ struct EdiQsoRecord {
   TextField<1> new_country;
   TextField<1> duplicate;
 
-  int16_t Points() const { return static_cast<int16_t>(points_le[0] | (points_le[1] << 8)); }
-  void SetPoints(int16_t km) {
-    auto u = static_cast<uint16_t>(km);
-    points_le[0] = static_cast<uint8_t>(u & 0xFF);
-    points_le[1] = static_cast<uint8_t>(u >> 8);
-  }
+  int16_t Points() const { return GetInt16Le(points_le); }
+  void SetPoints(int16_t km) { SetInt16Le(points_le, km); }
 };
 #pragma pack(pop)
 

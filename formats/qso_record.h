@@ -32,12 +32,8 @@ struct QsoRecord {
   TextField<6> locator;
   uint8_t points_le[2];
 
-  int16_t Points() const { return static_cast<int16_t>(points_le[0] | (points_le[1] << 8)); }
-  void SetPoints(int16_t km) {
-    auto u = static_cast<uint16_t>(km);
-    points_le[0] = static_cast<uint8_t>(u & 0xFF);
-    points_le[1] = static_cast<uint8_t>(u >> 8);
-  }
+  int16_t Points() const { return GetInt16Le(points_le); }
+  void SetPoints(int16_t km) { SetInt16Le(points_le, km); }
 };
 #pragma pack(pop)
 

@@ -28,3 +28,11 @@ struct TextField {
   char At(size_t i) const { return i < Length() ? chars[i] : '\0'; }  // 0-based
 };
 static_assert(sizeof(TextField<4>) == 5, "text fields are packed: length byte plus characters");
+
+// A signed 16-bit number inside a record, as the PC stores it: low byte first.
+inline int16_t GetInt16Le(const uint8_t (&bytes)[2]) { return static_cast<int16_t>(bytes[0] | (bytes[1] << 8)); }
+inline void SetInt16Le(uint8_t (&bytes)[2], int16_t value) {
+  auto u = static_cast<uint16_t>(value);
+  bytes[0] = static_cast<uint8_t>(u & 0xFF);
+  bytes[1] = static_cast<uint8_t>(u >> 8);
+}

@@ -12,6 +12,7 @@
 #include "converter/flow.h"
 #include "formats/country_file.h"
 #include "formats/qso_record.h"
+#include "tests/common/test_contacts.h"
 #include "platform/harness.h"
 #include "platform/keys.h"
 #include "tests/converter/edi_checker.h"
@@ -29,17 +30,15 @@ struct Contact {
 };
 
 inline QsoRecord MakeQso(const Contact& c) {
-  QsoRecord q = FreshQsoRecord(c.serial);
-  q.date.Set(c.date);
-  q.time.Set(c.time);
-  q.call.Set(c.call);
-  q.report_sent.Set(c.report_sent);
-  q.report_received.Set(c.report_received);
-  q.serial_received.Set(c.serial_received);
-  q.mode.Set(c.mode);
-  q.locator.Set(c.locator);
-  q.SetPoints(static_cast<int16_t>(c.points));
-  return q;
+  return TestContact(c.serial, {.call = c.call,
+                                .locator = c.locator,
+                                .points = c.points,
+                                .mode = c.mode,
+                                .serial_received = c.serial_received,
+                                .date = c.date,
+                                .time = c.time,
+                                .report_sent = c.report_sent,
+                                .report_received = c.report_received});
 }
 
 inline Contact Cancelled(int serial) {
@@ -50,11 +49,7 @@ inline Contact Cancelled(int serial) {
   return c;
 }
 
-inline std::string LogBytes(const std::vector<QsoRecord>& records) {
-  std::string bytes(records.size() * kQsoRecordSize, '\0');
-  for (size_t i = 0; i < records.size(); ++i) QsoToBytes(records[i], &bytes[i * kQsoRecordSize]);
-  return bytes;
-}
+inline std::string LogBytes(const std::vector<QsoRecord>& records) { return BandLogBytes(records); }
 
 inline std::string LogBytes(const std::vector<Contact>& contacts) {
   std::vector<QsoRecord> records;
