@@ -21,6 +21,8 @@ keys M-3
 for i in $(seq 1 200); do [ -f "$QK_DIR/TEST.432" ] && break; sleep 0.05; done
 [ -f "$QK_DIR/TEST.432" ] || fail "no TEST.432 after Alt-3"
 [ "$(stat -c %s "$QK_DIR/TEST.432")" -eq 0 ] || fail "TEST.432 is not empty"
+# The file is opened before the screen is redrawn: give the redraw its time.
+for i in $(seq 1 "$QK_POLLS"); do screen | grep -qF "OK2ABC" || break; sleep 0.05; done
 screen | grep -qF "OK2ABC" && fail "the 144 MHz log is still shown on 432 MHz"
 keys M-2
 wait_for "DL1XYZ"
