@@ -4,7 +4,7 @@
 // the quit's writes to the timer, and their parts of start-up to StartUp.
 #include "logger/quokalog.h"
 
-#include "logger/commands/commands.h"
+#include "logger/command_table.h"
 #include "logger/commands/contest.h"
 #include "logger/commands/help_quit.h"
 #include "logger/commands/setup.h"
@@ -26,6 +26,11 @@ void DrawStatus() { DrawStatusPanel(cw.port_name, "DEFAULT.SET"); }
 
 void GreetNewContest() { RunCommand("HELP"); }
 
+// In AU the database is written back at the quit when it has learned anything.
+void SaveChangedDatabase() {
+  if (setup.database_state == kDbAu && database.changed) SaveDatabase();
+}
+
 // After the band log: the start setup, then the notebook.
 void LoadAfterLog() {
   LoadDefaultSetup();
@@ -41,6 +46,7 @@ int RunQuokalog(int argc, char** argv) {
   UseKeyMap(KeyMap());
   // SIGTERM and SIGHUP end the run as a confirmed quit does, once the timer is in.
   SetQuitWrites(QuitWrites);
+  SetFurtherQuitWrites(SaveChangedDatabase);
   SetBandChangeHook(EmptyHitList);
 
   StartupSteps steps;

@@ -15,8 +15,6 @@
 #include "logger/commands/setup.h"
 #include "logger/core/band_log.h"
 #include "logger/core/core_state.h"
-#include "logger/database/call_database.h"
-#include "logger/database/database_state.h"
 #include "logger/core/main_screen.h"
 #include "logger/cw/ptt.h"
 #include "logger/cw/timer.h"
@@ -167,6 +165,12 @@ void ConfirmQuit() {
   pc::GotoXY(kCallColumn, core.entry_row);
 }
 
+namespace {
+void (*further_quit_writes)() = nullptr;
+}  // namespace
+
+void SetFurtherQuitWrites(void (*writes)()) { further_quit_writes = writes; }
+
 void QuitWrites() {
   // The keying lines are released and the timer is gone before any write.
   RemoveTimer();
@@ -177,7 +181,7 @@ void QuitWrites() {
   // file, the current band's log and, in AU when it changed, the database.
   WriteContestParameters();
   RewriteBandLog();
-  if (setup.database_state == kDbAu && database.changed) SaveDatabase();
+  if (further_quit_writes != nullptr) further_quit_writes();
   pc::ExitProgram(0);
 }
 

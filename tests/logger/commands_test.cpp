@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "logger/commands/commands.h"
+#include "logger/command_table.h"
 #include "logger/cw/cw_state.h"
 #include "logger_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "logger/commands/commands.h"
+#include "logger/command_table.h"
 #include "logger/core/core_state.h"
 #include "logger/cw/cw_state.h"
 #include "logger/cw/keying.h"

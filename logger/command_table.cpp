@@ -4,7 +4,7 @@
 // in order; the words are mutually exclusive, so the first row that matches
 // is the only one. The empty text is consumed and does nothing; any other
 // text is a call.
-#include "logger/commands/commands.h"
+#include "logger/command_table.h"
 
 #include <string>
 

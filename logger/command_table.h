@@ -1,6 +1,6 @@
 // The command interpreter: texts typed into the CALL field.
 //
-// HOW TO ADD A COMMAND: one row in kCommands (commands.cpp), at its place in
+// HOW TO ADD A COMMAND: one row in kCommands (command_table.cpp), at its place in
 // the order of the command table, e.g.
 //     {"SOUND", Match::kPrefix, SetSidetone},
 // and its handler in your own subsystem's folder, in one of two forms:
