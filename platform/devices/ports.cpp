@@ -116,8 +116,11 @@ class SerialDevice : public PortDevice {
     ::close(fd_.load());  // HUPCL: the kernel drops DTR and RTS here as well
   }
 
+  // The keyer rewrites an unchanged register on every tick, and each write
+  // costs two ioctls: only a change reaches the lines.
   void WriteLines(uint8_t value) override {
     if (lost_.load(std::memory_order_relaxed)) return;  // unplugged: nothing to key
+    if (told_.exchange(value, std::memory_order_relaxed) == value) return;
     const int fd = fd_.load(std::memory_order_relaxed);
     int bits = 0;
     if (Serial().modem_ioctl(fd, TIOCMGET, &bits) != 0) return Lose();
@@ -127,6 +130,7 @@ class SerialDevice : public PortDevice {
   }
   void Release() override {
     if (lost_.load(std::memory_order_relaxed)) return;
+    told_.store(kUnknown, std::memory_order_relaxed);  // the next write reaches the lines, whatever it is
     int bits = TIOCM_DTR | TIOCM_RTS;
     if (Serial().modem_ioctl(fd_.load(std::memory_order_relaxed), TIOCMBIC, &bits) != 0) Lose();
   }
@@ -150,6 +154,7 @@ class SerialDevice : public PortDevice {
       // descriptor or the new one, never a closed one.
       InterruptsOff off;
       old = fd_.exchange(fd, std::memory_order_relaxed);
+      told_.store(kUnknown, std::memory_order_relaxed);  // reopened released
       lost_.store(false, std::memory_order_relaxed);
     }
     ::close(old);
@@ -157,10 +162,12 @@ class SerialDevice : public PortDevice {
   }
 
  private:
+  static constexpr int kUnknown = -1;
   void Lose() { lost_.store(true, std::memory_order_relaxed); }
 
   std::atomic<int> fd_;
   std::atomic<bool> lost_{false};
+  std::atomic<int> told_{kUnknown};  // the register value the lines last took
   std::string path_;
   std::string reopen_path_;  // the stable name: a by-id link follows the adapter to its new node
   std::string source_;
@@ -196,17 +203,24 @@ class ParallelDevice : public PortDevice {
     ::close(fd_);
   }
 
+  // Only a change costs an ioctl (the keyer rewrites an unchanged register on
+  // every tick); a release is always written.
   void WriteLines(uint8_t value) override {
-    control_.store(value, std::memory_order_relaxed);
-    unsigned char byte = value;
-    ::ioctl(fd_, PPWCONTROL, &byte);
+    if (control_.exchange(value, std::memory_order_relaxed) != value) Write(value);
   }
   void Release() override {
-    WriteLines(ReleasedLines('L', control_.load(std::memory_order_relaxed)));
+    const uint8_t released = ReleasedLines('L', control_.load(std::memory_order_relaxed));
+    control_.store(released, std::memory_order_relaxed);
+    Write(released);
   }
   std::string Describe() const override { return path_ + " (" + source_ + ")"; }
 
  private:
+  void Write(uint8_t value) {
+    unsigned char byte = value;
+    ::ioctl(fd_, PPWCONTROL, &byte);
+  }
+
   int fd_;
   std::atomic<uint8_t> control_;  // last value written: Release keeps its other bits
   std::string path_;

@@ -439,39 +439,6 @@ void ShutDown() {
   std::fflush(stderr);
 }
 
-// Tells a device only what changed. The keyer rewrites an unchanged register
-// on every tick, and each write to a serial port costs two ioctls: at 200
-// ticks a second that was most of an idle program's time. A release forgets
-// the last value, so the next write reaches the lines whatever it is.
-class ChangedLinesOnly final : public detail::PortDevice {
- public:
-  static constexpr int kUnknown = -1;
-
-  // Follows the device found for the port; a new one starts unknown.
-  PortDevice* Follow(PortDevice* device) {
-    if (device == nullptr) return nullptr;
-    if (inner_.exchange(device, std::memory_order_relaxed) != device) last_.store(kUnknown, std::memory_order_relaxed);
-    return this;
-  }
-  void WriteLines(uint8_t value) override {
-    if (last_.exchange(value, std::memory_order_relaxed) == value) return;
-    inner_.load(std::memory_order_relaxed)->WriteLines(value);
-  }
-  void Release() override {
-    last_.store(kUnknown, std::memory_order_relaxed);
-    inner_.load(std::memory_order_relaxed)->Release();
-  }
-  bool Lost() const override { return inner_.load(std::memory_order_relaxed)->Lost(); }
-  std::string Describe() const override { return inner_.load(std::memory_order_relaxed)->Describe(); }
-
- private:
-  std::atomic<PortDevice*> inner_{nullptr};
-  std::atomic<int> last_{kUnknown};
-};
-
-// COM1..4, then LPT1..3.
-ChangedLinesOnly port_devices[7];
-
 class TerminalBackend final : public detail::Backend {
  public:
   void WaitForKey() override {
@@ -529,11 +496,7 @@ class TerminalBackend final : public detail::Backend {
     detail::NoteSpeaker(frequency_hz);
     detail::AudioTone(frequency_hz);
   }
-  detail::PortDevice* Device(char kind, int n) override {
-    const int slot = kind == 'C' ? n - 1 : 4 + n - 1;
-    if (slot < 0 || slot >= 7 || (kind == 'C' && n > 4)) return detail::FoundDevice(kind, n);
-    return port_devices[slot].Follow(detail::FoundDevice(kind, n));
-  }
+  detail::PortDevice* Device(char kind, int n) override { return detail::FoundDevice(kind, n); }
 
   [[noreturn]] void Exit(int code) override {
     // A tick that ends the program does it on the timer thread, which cannot

@@ -167,6 +167,7 @@ struct FakeAdapter {
   bool present = true;
   int bits = 0;
   int opens = 0;
+  int line_writes = 0;  // TIOCMSET calls
   std::string opened_path;
 };
 FakeAdapter adapter;
@@ -187,7 +188,10 @@ int FakeIoctl(int, unsigned long request, int* bits) {
     return -1;
   }
   if (request == TIOCMGET) *bits = adapter.bits;
-  if (request == TIOCMSET) adapter.bits = *bits;
+  if (request == TIOCMSET) {
+    adapter.bits = *bits;
+    ++adapter.line_writes;
+  }
   if (request == TIOCMBIC) adapter.bits &= ~*bits;
   return 0;
 }
@@ -233,6 +237,38 @@ TEST_F(DevicesTest, AnUnpluggedSerialPortIsLostAndReopenedReleasedWhenBack) {
   EXPECT_EQ(adapter.bits, 0);  // released at once
   com1->WriteLines(0x01);
   EXPECT_EQ(adapter.bits, TIOCM_DTR);
+  pc::detail::CloseDevices();
+  pc::detail::SetSerialCallsForTest(nullptr);
+}
+
+// The keyer rewrites an unchanged register every tick: only a change costs
+// ioctls, and after a release or a reopen the same value is told again.
+TEST_F(DevicesTest, ASerialPortIsWrittenOnlyWhenItsLinesChange) {
+  adapter = FakeAdapter{};
+  pc::detail::SetSerialCallsForTest(&kFakeCalls);
+  setenv("QUOKALOG_COM1", "/dev/serial/by-id/usb-keyer", 1);
+  pc::detail::OpenDevices();
+  pc::detail::PortDevice* com1 = pc::detail::FoundDevice('C', 1);
+  ASSERT_NE(com1, nullptr);
+  for (int i = 0; i < 3; ++i) com1->WriteLines(0x02);
+  EXPECT_EQ(adapter.line_writes, 1);
+  EXPECT_EQ(adapter.bits, TIOCM_RTS);
+
+  com1->Release();
+  EXPECT_EQ(adapter.bits, 0);
+  com1->WriteLines(0x02);
+  EXPECT_EQ(adapter.line_writes, 2);
+  EXPECT_EQ(adapter.bits, TIOCM_RTS);
+
+  adapter.present = false;
+  com1->WriteLines(0x00);
+  EXPECT_TRUE(com1->Lost());
+  adapter.present = true;
+  pc::detail::ServiceDevices(int64_t{10} * 1000000000);
+  ASSERT_FALSE(com1->Lost());
+  const int writes = adapter.line_writes;
+  com1->WriteLines(0x00);  // the value asked for before the loss, told to the new device
+  EXPECT_EQ(adapter.line_writes, writes + 1);
   pc::detail::CloseDevices();
   pc::detail::SetSerialCallsForTest(nullptr);
 }
